@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages VORN needs to be built ("run") or tested ("test"), when they
+# are missing. As root it uses apt-get; otherwise it names the packages to install.
+set -euo pipefail
+
+packages=(cmake g++ make pkg-config libncurses-dev libcups2-dev)
+if [ "${1:-run}" = test ]; then
+    packages+=(libgtest-dev libvterm-dev cups-daemon cups-client)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+else
+    echo "VORN needs these Debian packages: ${missing[*]}" >&2
+    echo "Install them with:  sudo apt-get install ${missing[*]}" >&2
+    exit 1
+fi

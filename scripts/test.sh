@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds VORN with AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole suite.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/scripts/install-deps.sh" test
+cmake -S "$here" -B "$here/build/test" -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON
+cmake --build "$here/build/test" -j"$(nproc)"
+ctest --test-dir "$here/build/test" --output-on-failure -j"$(nproc)"

@@ -1,0 +1,4 @@
+// Not built yet: returns to the caller so the menu keeps working.
+#include "entry/entry.h"
+
+void add_protocol() {}

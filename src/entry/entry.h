@@ -1,0 +1,21 @@
+// Data entry: the header prompts, keyboard entry of counts, protocol files and the load menu.
+#pragma once
+
+// Header prompts. The name prompts and the blank prompt return 1 when a value was taken,
+// 0 when the user gave up; get_blevel returns 0 when the answer is accepted and 1 when it
+// must be asked again.
+int gt_cell_line(int optional);
+int gt_target(int optional);
+int gt_blank_cpms();
+int get_blevel();
+
+// Main-menu key 1.
+void input_from_keyboard();
+
+// Reads protocol `pname` into the data set and previews it beside the protocol chooser.
+void peek_in(const char* pname);
+void load_protocol();
+void add_protocol();
+
+// Main-menu key 2: the load menu.
+void input_from_file();

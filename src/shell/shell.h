@@ -1,0 +1,51 @@
+// The application shell: main loop, welcome screen, the framed windows and the common
+// prompts every command shares, and the unsaved-results guard.
+#pragma once
+
+#include "platform/format_check.h"
+
+struct TextFile;
+
+// The whole program from the welcome screen to the exit sequence; returns the exit status.
+int vorn_main();
+void main_menu();
+void welcome_msg();
+
+// The dialog box: columns 21-60, rows 8-17 as the text window, white on red, framed on
+// window rows 2-9. Callers write on window rows 3-8, columns 2-39.
+void make_window();
+// Clears the screen and frames it on rows 2-24; returns in the standard screen state.
+void make_big_window();
+// The green change window over columns 21-60, rows 9-16, titled `ww`.
+void make_change_window(const char* ww);
+// Whole screen, yellow on the user's background colour. Draws nothing.
+void restore_screen();
+// Blanks `number_of_chars` cells from the cursor in the current colours; the cursor stays.
+void delchars(int number_of_chars);
+// Waits for ENTER, first writing "Press ENTER to continue..." when yn is 1. Returns 13.
+int pause_me(int yn);
+// The error tune, one second.
+void wrong();
+void invalid_entry();
+// The fatal file error: closes *fptr (when given and open), shows the message and ends the
+// program with exit status 1.
+[[noreturn]] void file_error(const char* file_name, const char* rw, TextFile** fptr);
+
+// A dialog that cannot write a file but must not end the program: the dialog box with
+// "Error has occured while attempting to <rw>" and the file name, then a wait for ENTER.
+void write_failed_dialog(const char* rw, const char* file_name);
+
+// Cursor to (x, y) of the current window, then the text.
+void write_at(int x, int y, const char* text);
+void write_at_f(int x, int y, const char* format, ...) VORN_PRINTF(3, 4);
+
+// Reads a line into an input field of `width` cells at (x, y): the field is blanked in the
+// current colours, typed-ahead keys are discarded, and at most width - 1 characters are
+// read with the cursor shown. The colours are left as they are. `buffer` holds width bytes.
+void read_field(int x, int y, int width, char* buffer);
+// The same in the usual colours: black on white while typing, then yellow on the user's
+// background colour again.
+void input_field(int x, int y, int width, char* buffer);
+
+// Asks whether to save an unsaved data set first: 1 go on, 0 cancel.
+int continue_anyway();
