@@ -1,12 +1,31 @@
 // Results files: section scanning, saving, loading, and the file chooser.
 #pragma once
 
+#include <cstddef>
+
 struct TextFile;
 
 // Section scanning of VORN's text files.
+//
+// Lines are read into buffers of kLineSize characters: one read takes at most 79
+// characters and stops after the line feed, so a longer line comes in pieces.
+constexpr int kLineSize = 80;
+
 void read_lines(const char* kw, const char* fname_in, TextFile** fptr);
 int compare_string(const char* string1, const char* string2, int how_many);
-void copy_string(char* s1, const char* s2);
+// Copies the first word of s2 (up to its first space or line feed) into s1, which holds
+// `capacity` bytes; a longer word is cut so that nothing is written past the field.
+void copy_string(char* s1, const char* s2, std::size_t capacity);
+template <std::size_t N>
+void copy_string(char (&s1)[N], const char* s2) {
+    copy_string(s1, s2, N);
+}
+
+// The next line of the file; at its end the fatal "read" error for fname_in.
+void read_line_or_fail(char (&line)[kLineSize], const char* fname_in, TextFile** fptr);
+// The single-value section: the marker kw, then the line after it into `line`.
+void read_section_value(const char* kw, const char* fname_in, TextFile** fptr,
+                        char (&line)[kLineSize]);
 
 // Main-menu key 6.
 void send_to_file();

@@ -4,7 +4,10 @@
 void set_defaults();
 void read_defaults();
 void find_pound();
+// Writes "defaults.vrn" with the settings in effect; a failure ends the program.
 void write_defaults();
+// The same, but a failure is only reported: false, and any earlier file stays as it was.
+bool try_write_defaults();
 
 // Main-menu key 7.
 void change_defaults();
