@@ -186,5 +186,9 @@ void file_close(TextFile* file) {
     delete file;
 }
 
-void file_fail_write_number(int n) { writes_until_failure = n > 0 ? n : 0; }
-void file_fail_next_close() { fail_close = true; }
+void file_fail_write_number(int n) {
+    writes_until_failure = n > 0 ? n : 0;
+}
+void file_fail_next_close() {
+    fail_close = true;
+}
