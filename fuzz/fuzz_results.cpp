@@ -10,9 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ScriptedConsole console;
-    console.enter();                            // the only file in the chooser
-    console.repeat_down(101).escape();          // the results view, scrolled to its end
-    console.repeat_down(101).escape();          // the counts review
+    console.enter();                    // the only file in the chooser
+    console.repeat_down(101).escape();  // the results view, scrolled to its end
+    console.repeat_down(101).escape();  // the counts review
     std::string printed;
     printer_print_into(&printed);
     fuzz_one_file("FUZZ.VRF", data, size, console, [] {

@@ -40,8 +40,7 @@ std::string data_set_rule_broken() {
     // The basal-level lookup every view makes must stay inside the arrays.
     const char* basal = basal_sample_name();
     const char* first = &ds.sample_name[0][0];
-    const bool inside_names =
-        basal >= first && basal < first + sizeof ds.sample_name;
+    const bool inside_names = basal >= first && basal < first + sizeof ds.sample_name;
     if (basal[0] != '\0' && !inside_names) {
         return "the basal-level name lies outside the names";
     }
