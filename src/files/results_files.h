@@ -10,5 +10,11 @@ void copy_string(char* s1, const char* s2);
 
 // Main-menu key 6.
 void send_to_file();
+// Writes the results file of the current data set under `name` (which is also its first
+// line). The file appears complete or not at all; false when anything failed.
+bool write_results_file(const char* name);
+// 1 when a typed file name keeps the file in the current directory: no '/' or '\\', and
+// something before the first point (so never a hidden file). 0 otherwise, empty text too.
+int file_name_allowed(const char* typed);
 // Load menu key 1.
 void load_file();
