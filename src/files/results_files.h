@@ -18,3 +18,8 @@ bool write_results_file(const char* name);
 int file_name_allowed(const char* typed);
 // Load menu key 1.
 void load_file();
+
+// Keeps an unsaved data set in a results file named RECOVnnn.VRF, the first number not
+// taken, and puts that name into `name`. False when there was nothing to keep or it could
+// not be written. Called from the main flow when the program is made to stop.
+bool save_recovery_file(char* name, int size);
