@@ -1,5 +1,6 @@
 // Keyboard entry of a data set: the sample dialog, the count replacements, the six endings,
 // and a whole run from the main menu through saving to quitting.
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -25,7 +26,7 @@ void fill_old_data_set(int samples) {
     ds.basal_level = 2;
     for (int k = 1; k <= samples; ++k) {
         ds.init_counts[k] = 10.0 * k;
-        copy_field(ds.sample_name[k], ("old" + std::to_string(k)).c_str());
+        std::snprintf(ds.sample_name[k], sizeof ds.sample_name[k], "old%d", k);
     }
 }
 
@@ -115,7 +116,9 @@ TEST_F(KeyboardEntryTest, EachSampleWipesItsNumberCountsAndPrompt) {
 TEST_F(KeyboardEntryTest, AfterTheHundredthSampleTheBasalQuestionFollowsAtOnce) {
     console.type(kHeaderKeys);
     for (int k = 1; k <= 100; ++k) {
-        console.type("s" + std::to_string(k) + "\r" + std::to_string(k) + "\r");
+        char keys[16];
+        std::snprintf(keys, sizeof keys, "s%d\r%d\r", k, k);
+        console.type(keys);
     }
     console.type("100\r");
     const RunResult result = run(input_from_keyboard);

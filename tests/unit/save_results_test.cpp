@@ -2,6 +2,7 @@
 // question, the empty data set, and writes that fail.
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -276,7 +277,7 @@ TEST_F(SaveResultsTest, EmptyDataSetOnlyShowsTheNothingToSaveDialog) {
 TEST_F(SaveResultsTest, SamplesWrittenUpToTheEndMarkerAndNeverMoreThanAHundred) {
     fill_one_sample();
     for (int k = 1; k <= 101; ++k) {
-        copy_field(ds.sample_name[k], ("s" + std::to_string(k)).c_str());
+        std::snprintf(ds.sample_name[k], sizeof ds.sample_name[k], "s%d", k);
         ds.init_counts[k] = k;
     }
     copy_field(ds.filename_out, "full.vrf");
