@@ -1,5 +1,7 @@
 // Keyboard entry of a data set: the sample dialog, the count replacements, the six endings,
 // and a whole run from the main menu through saving to quitting.
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "entry/entry.h"
@@ -24,7 +26,7 @@ void fill_old_data_set(int samples) {
     ds.basal_level = 2;
     for (int k = 1; k <= samples; ++k) {
         ds.init_counts[k] = 10.0 * k;
-        copy_field(ds.sample_name[k], ("old" + std::to_string(k)).c_str());
+        std::snprintf(ds.sample_name[k], sizeof ds.sample_name[k], "old%d", k);
     }
 }
 
@@ -114,7 +116,9 @@ TEST_F(KeyboardEntryTest, EachSampleWipesItsNumberCountsAndPrompt) {
 TEST_F(KeyboardEntryTest, AfterTheHundredthSampleTheBasalQuestionFollowsAtOnce) {
     console.type(kHeaderKeys);
     for (int k = 1; k <= 100; ++k) {
-        console.type("s" + std::to_string(k) + "\r" + std::to_string(k) + "\r");
+        char keys[16];
+        std::snprintf(keys, sizeof keys, "s%d\r%d\r", k, k);
+        console.type(keys);
     }
     console.type("100\r");
     const RunResult result = run(input_from_keyboard);
@@ -177,7 +181,7 @@ struct EndingCase {
     const char* filename_out;
 };
 
-// The five endings before the normal one, from a saved data set of three samples.
+// The endings between the guard and the normal end, from a saved data set of three samples.
 TEST_F(KeyboardEntryTest, GivingUpLeavesTheDataSetAsEachEndingSays) {
     const EndingCase cases[] = {
         {"empty cell line", "\r", "oldcell", "oldtgt", 7.0, 3, 1, "old.vrf"},
@@ -271,6 +275,27 @@ TEST_F(KeyboardEntryTest, QuittingAfterAnUnsavedEntryAsksFirst) {
     const RunResult result = run_program();
     EXPECT_TRUE(result.waiting);
     EXPECT_EQ(screen_text(27, 11, 29), "Your last entry is not saved!");
+}
+
+// Given up at the target: nothing to save, yet unsaved. YES finds nothing to save and the
+// program ends.
+TEST_F(KeyboardEntryTest, QuittingAfterAnEntryGivenUpAtTheTarget) {
+    console.type("1").type("HeLa\r\r").escape();
+    RunResult result = run_program();
+    EXPECT_TRUE(result.waiting);
+    EXPECT_EQ(screen_text(27, 11, 29), "Your last entry is not saved!");
+
+    reset_data_set();
+    ScriptedConsole script;
+    con_attach(&script);
+    script.type("1").type("HeLa\r\r").escape().type("y\r");
+    result = run_program();
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(script.keys_left(), 0u);
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        EXPECT_NE(entry.path().extension(), ".vrf") << entry.path();
+    }
 }
 
 }  // namespace
