@@ -6,19 +6,6 @@
 #include "platform/files.h"
 #include "shell/dataset.h"
 
-namespace {
-
-bool name_taken(const char* name) {
-    TextFile* file = file_open_read(name);
-    if (file == nullptr) {
-        return false;
-    }
-    file_close(file);
-    return true;
-}
-
-}  // namespace
-
 bool save_recovery_file(char* name, int size) {
     if (ds.init_counts[1] == 0.0 || ds.saved_yes == 1) {
         return false;
@@ -26,7 +13,7 @@ bool save_recovery_file(char* name, int size) {
     for (int number = 1; number <= 999; ++number) {
         char candidate[kFileNameSize];
         std::snprintf(candidate, sizeof candidate, "RECOV%03d.VRF", number);
-        if (name_taken(candidate)) {
+        if (file_exists(candidate)) {
             continue;
         }
         if (!write_results_file(candidate)) {

@@ -46,15 +46,6 @@ void set_results_file_name(const char* typed) {
     std::snprintf(ds.filename_out, sizeof ds.filename_out, "%s.vrf", base);
 }
 
-bool file_exists(const char* name) {
-    TextFile* file = file_open_read(name);
-    if (file == nullptr) {
-        return false;
-    }
-    file_close(file);
-    return true;
-}
-
 bool overwrite_confirmed(const char* name) {
     make_window();
     write_at_f((23 - static_cast<int>(std::strlen(name))) / 2, 4, "File %s already exists", name);

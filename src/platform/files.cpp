@@ -90,6 +90,15 @@ TextFile* file_open_read(const char* name) {
     return file;
 }
 
+bool file_exists(const char* name) {
+    std::FILE* f = std::fopen(name, "rb");
+    if (f == nullptr) {
+        return false;
+    }
+    std::fclose(f);
+    return true;
+}
+
 int file_getc(TextFile* file) {
     if (file->position >= file->text.size()) {
         return kEndOfFile;
