@@ -91,12 +91,10 @@ TextFile* file_open_read(const char* name) {
 }
 
 bool file_exists(const char* name) {
-    std::FILE* f = std::fopen(name, "rb");
-    if (f == nullptr) {
-        return false;
-    }
-    std::fclose(f);
-    return true;
+    // The same test as opening it for reading: a directory of that name does not count.
+    TextFile* file = file_open_read(name);
+    file_close(file);
+    return file != nullptr;
 }
 
 int file_getc(TextFile* file) {
