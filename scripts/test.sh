@@ -6,3 +6,9 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 cmake -S "$here" -B "$here/build/test" -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON
 cmake --build "$here/build/test" -j"$(nproc)"
 ctest --test-dir "$here/build/test" --output-on-failure -j"$(nproc)"
+
+# The file readers under the fuzzer: a minute each in CI, a short run elsewhere.
+if [ -z "${FUZZ_SECONDS:-}" ]; then
+    if [ "${CI:-}" = true ]; then FUZZ_SECONDS=60; else FUZZ_SECONDS=10; fi
+fi
+FUZZ_SECONDS="$FUZZ_SECONDS" "$here/scripts/fuzz.sh"

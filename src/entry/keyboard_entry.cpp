@@ -1,4 +1,87 @@
-// Not built yet: returns to the caller so the menu keeps working.
-#include "entry/entry.h"
+// Main-menu key 1: a whole data set typed in at the keyboard.
+#include <cstring>
 
-void input_from_keyboard() {}
+#include "entry/entry.h"
+#include "platform/console.h"
+#include "shell/dataset.h"
+#include "shell/shell.h"
+#include "shell/text.h"
+
+namespace {
+
+constexpr int kNameFieldWidth = kNameSize;  // 15 characters of designation
+constexpr int kCountsFieldWidth = 10;       // 9 characters of counts
+constexpr double kMaxCounts = 220000.0;
+// No entered sample may hold 0.0, the end marker of the list: counts that cannot be used
+// and counts too large to be real are recorded as these two markers instead.
+constexpr double kUnusableCounts = 0.33;
+constexpr double kTooManyCounts = 0.66;
+
+double counts_from_text(const char* typed) {
+    if (!starts_with_digit(typed)) {
+        return kUnusableCounts;
+    }
+    double value = leading_double(typed);
+    if (value > kMaxCounts) {
+        value = kTooManyCounts;
+    }
+    if (value <= 0.0) {
+        value = kUnusableCounts;
+    }
+    return value;
+}
+
+void blank_cells(int x, int y, int count) {
+    con_goto(x, y);
+    delchars(count);
+}
+
+// Asks for the name and the counts of sample k. Returns false when ENTER ended the list.
+bool take_sample(int k) {
+    write_at_f(24, 9, "Enter designation for sample # %d", k);
+    write_at(29, 11, "or press ENTER if done");
+    char name[kNameFieldWidth];
+    input_field(32, 13, kNameFieldWidth, name);
+    if (name[0] == '\0') {
+        return false;
+    }
+    copy_field(ds.sample_name[k], name);
+
+    const int prompt_length = 17 + static_cast<int>(std::strlen(name));
+    write_at_f((80 - prompt_length) / 2, 16, "Enter counts for %s", name);
+    char counts[kCountsFieldWidth];
+    input_field(35, 18, kCountsFieldWidth, counts);
+    blank_cells(54, 9, 4);
+    blank_cells(34, 18, 12);
+    blank_cells(20, 16, 40);
+    ds.init_counts[k] = counts_from_text(counts);
+    return true;
+}
+
+}  // namespace
+
+void input_from_keyboard() {
+    if (ds.init_counts[1] != 0.0 && ds.saved_yes == 0 && continue_anyway() == 0) {
+        return;
+    }
+    if (gt_cell_line(1) != 1) {
+        return;
+    }
+    clear_sample_list();
+    ds.saved_yes = 0;
+    copy_field(ds.filename_out, "noname");
+    if (gt_target(1) != 1 || gt_blank_cpms() != 1) {
+        return;
+    }
+    make_big_window();
+    for (int k = 1; k <= kMaxSamples; ++k) {
+        if (!take_sample(k)) {
+            break;
+        }
+    }
+    if (ds.init_counts[1] == 0.0) {
+        return;
+    }
+    while (get_blevel() != 0) {
+    }
+}

@@ -19,8 +19,12 @@ unsigned char current_attr() {
     return static_cast<unsigned char>((state.background_color << 4) | state.text_color);
 }
 
-int window_width() { return state.win_right - state.win_left + 1; }
-int window_height() { return state.win_bottom - state.win_top + 1; }
+int window_width() {
+    return state.win_right - state.win_left + 1;
+}
+int window_height() {
+    return state.win_bottom - state.win_top + 1;
+}
 
 ScreenCell& cell_in_window(int x, int y) {
     return state.cells[state.win_top + y - 2][state.win_left + x - 2];
@@ -75,7 +79,9 @@ void con_attach(ConsoleBackend* new_backend) {
     con_clear();
 }
 
-const ConsoleState& con_state() { return state; }
+const ConsoleState& con_state() {
+    return state;
+}
 
 void con_window(int left, int top, int right, int bottom) {
     if (left < 1 || top < 1 || right > kScreenColumns || bottom > kScreenRows || left > right ||
@@ -106,8 +112,12 @@ void con_goto(int x, int y) {
     state.cursor_y = y;
 }
 
-int con_where_x() { return state.cursor_x; }
-int con_where_y() { return state.cursor_y; }
+int con_where_x() {
+    return state.cursor_x;
+}
+int con_where_y() {
+    return state.cursor_y;
+}
 
 void con_putc(int c) {
     switch (c) {
@@ -150,10 +160,18 @@ void con_printf(const char* format, ...) {
     con_puts(text);
 }
 
-void con_text_color(int color) { state.text_color = color & 0x0F; }
-void con_background(int color) { state.background_color = color & 0x07; }
-void con_low_intensity() { state.text_color &= 0x07; }
-void con_cursor(CursorShape shape) { state.cursor = shape; }
+void con_text_color(int color) {
+    state.text_color = color & 0x0F;
+}
+void con_background(int color) {
+    state.background_color = color & 0x07;
+}
+void con_low_intensity() {
+    state.text_color &= 0x07;
+}
+void con_cursor(CursorShape shape) {
+    state.cursor = shape;
+}
 
 void con_clear_eol() {
     for (int x = state.cursor_x; x <= window_width(); ++x) {
@@ -183,9 +201,8 @@ void con_restore_rect(int left, int top, int right, int bottom, const std::uint1
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right; ++x) {
             const std::uint16_t value = *buffer++;
-            state.cells[y - 1][x - 1] =
-                ScreenCell{static_cast<unsigned char>(value & 0xFF),
-                           static_cast<unsigned char>(value >> 8)};
+            state.cells[y - 1][x - 1] = ScreenCell{static_cast<unsigned char>(value & 0xFF),
+                                                   static_cast<unsigned char>(value >> 8)};
         }
     }
 }
@@ -238,6 +255,12 @@ void con_flush_keys() {
     backend->discard_typed_ahead();
 }
 
-void con_tone(int hertz) { backend->tone_start(hertz); }
-void con_tone_off() { backend->tone_stop(); }
-void con_wait_ms(int milliseconds) { backend->wait_ms(state, milliseconds); }
+void con_tone(int hertz) {
+    backend->tone_start(hertz);
+}
+void con_tone_off() {
+    backend->tone_stop();
+}
+void con_wait_ms(int milliseconds) {
+    backend->wait_ms(state, milliseconds);
+}

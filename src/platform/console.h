@@ -72,7 +72,7 @@ struct ConsoleState {
 // What a backend supplies. read_key and wait_ms are the moments the program waits: a
 // terminal backend brings the terminal up to date with the virtual screen there.
 class ConsoleBackend {
-public:
+  public:
     // An extended key comes back as kExtendedKey | scan code; every other key as its
     // code page 437 byte (1 to 255).
     static constexpr int kExtendedKey = 0x100;
@@ -107,9 +107,9 @@ void con_putc(int c);
 void con_puts(const char* text);
 void con_printf(const char* format, ...) VORN_PRINTF(1, 2);
 
-void con_text_color(int color);        // 0 to 15
-void con_background(int color);        // only the low three bits count
-void con_low_intensity();              // clears the bright bit of the text colour
+void con_text_color(int color);  // 0 to 15
+void con_background(int color);  // only the low three bits count
+void con_low_intensity();        // clears the bright bit of the text colour
 void con_cursor(CursorShape shape);
 
 void con_clear_eol();   // from the cursor to the window's right edge; the cursor stays

@@ -90,6 +90,13 @@ TextFile* file_open_read(const char* name) {
     return file;
 }
 
+bool file_exists(const char* name) {
+    // The same test as opening it for reading: a directory of that name does not count.
+    TextFile* file = file_open_read(name);
+    file_close(file);
+    return file != nullptr;
+}
+
 int file_getc(TextFile* file) {
     if (file->position >= file->text.size()) {
         return kEndOfFile;
@@ -186,5 +193,9 @@ void file_close(TextFile* file) {
     delete file;
 }
 
-void file_fail_write_number(int n) { writes_until_failure = n > 0 ? n : 0; }
-void file_fail_next_close() { fail_close = true; }
+void file_fail_write_number(int n) {
+    writes_until_failure = n > 0 ? n : 0;
+}
+void file_fail_next_close() {
+    fail_close = true;
+}

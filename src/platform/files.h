@@ -14,6 +14,8 @@ constexpr int kEndOfFile = -1;
 
 // Opens an existing file for reading; nullptr when it cannot be opened.
 TextFile* file_open_read(const char* name);
+// True when a file of that name can be opened for reading: the test whether it exists.
+bool file_exists(const char* name);
 // The next character, or kEndOfFile.
 int file_getc(TextFile* file);
 // Reads at most size - 1 characters, stopping after a '\n', and terminates the buffer.

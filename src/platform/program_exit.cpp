@@ -1,3 +1,5 @@
 #include "platform/program_exit.h"
 
-void program_exit(int status, const std::string& message) { throw ProgramExit{status, message}; }
+void program_exit(int status, const std::string& message) {
+    throw ProgramExit{status, message};
+}

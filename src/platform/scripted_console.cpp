@@ -64,9 +64,13 @@ void ScriptedConsole::wait_ms(const ConsoleState&, int milliseconds) {
     }
 }
 
-void ScriptedConsole::tone_start(int hertz) { tones_.push_back(ToneEvent{clock_, hertz}); }
+void ScriptedConsole::tone_start(int hertz) {
+    tones_.push_back(ToneEvent{clock_, hertz});
+}
 
-void ScriptedConsole::tone_stop() { tones_.push_back(ToneEvent{clock_, 0}); }
+void ScriptedConsole::tone_stop() {
+    tones_.push_back(ToneEvent{clock_, 0});
+}
 
 namespace {
 
@@ -84,7 +88,9 @@ std::string screen_text(int column, int row, int length) {
     return out;
 }
 
-std::string screen_row(int row) { return screen_text(1, row, kScreenColumns); }
+std::string screen_row(int row) {
+    return screen_text(1, row, kScreenColumns);
+}
 
 std::string screen_dump() {
     std::string out;
@@ -99,6 +105,12 @@ std::string screen_dump() {
     return out;
 }
 
-unsigned char screen_byte(int column, int row) { return cell_at(column, row).ch; }
-int screen_text_color(int column, int row) { return cell_at(column, row).attr & 0x0F; }
-int screen_background(int column, int row) { return cell_at(column, row).attr >> 4; }
+unsigned char screen_byte(int column, int row) {
+    return cell_at(column, row).ch;
+}
+int screen_text_color(int column, int row) {
+    return cell_at(column, row).attr & 0x0F;
+}
+int screen_background(int column, int row) {
+    return cell_at(column, row).attr >> 4;
+}

@@ -23,10 +23,10 @@ struct ToneEvent {
 };
 
 class ScriptedConsole : public ConsoleBackend {
-public:
-    ScriptedConsole& type(std::string_view text);    // each byte one key
-    ScriptedConsole& key(int code);                  // one plain key
-    ScriptedConsole& extended(int scan);             // 0 then the scan code
+  public:
+    ScriptedConsole& type(std::string_view text);  // each byte one key
+    ScriptedConsole& key(int code);                // one plain key
+    ScriptedConsole& extended(int scan);           // 0 then the scan code
     ScriptedConsole& enter() { return key(kKeyEnter); }
     ScriptedConsole& escape() { return key(kKeyEscape); }
     ScriptedConsole& up() { return extended(kScanUp); }
@@ -50,7 +50,7 @@ public:
     void tone_start(int hertz) override;
     void tone_stop() override;
 
-private:
+  private:
     struct ScriptKey {
         int code;
         long at_ms;  // -1: typed when the program asks for a key

@@ -28,7 +28,9 @@ int sample_count() {
     return n;
 }
 
-bool entry_exists(int k) { return k >= 1 && k <= sample_count(); }
+bool entry_exists(int k) {
+    return k >= 1 && k <= sample_count();
+}
 
 void clear_sample_list() {
     for (int i = 1; i <= kMaxSamples + 1; ++i) {

@@ -15,9 +15,9 @@ struct PrintJob;
 
 constexpr int kMaxSamples = 100;
 constexpr int kEntrySlots = 103;
-constexpr int kNameSize = 16;     // a sample name: 15 characters and the terminator
-constexpr int kHeaderSize = 11;   // cell line, CAT target: 10 characters and the terminator
-constexpr int kFileNameSize = 13; // 8.3 name and the terminator
+constexpr int kNameSize = 16;      // a sample name: 15 characters and the terminator
+constexpr int kHeaderSize = 11;    // cell line, CAT target: 10 characters and the terminator
+constexpr int kFileNameSize = 13;  // 8.3 name and the terminator
 
 struct AssayDataSet {
     TextFile* fp1 = nullptr;  // the defaults file

@@ -60,6 +60,8 @@ void run_menu_key(int key, int& to_quit) {
 
 }  // namespace
 
+void (*menu_command_observer)() = nullptr;
+
 int vorn_main() {
     int to_quit = 0;
     welcome_msg();
@@ -68,6 +70,9 @@ int vorn_main() {
     con_text_color(kYellow);
 
     while (to_quit != 1) {
+        if (menu_command_observer != nullptr) {
+            menu_command_observer();
+        }
         con_clear();
         main_menu();
         con_flush_keys();

@@ -8,6 +8,9 @@ struct TextFile;
 
 // The whole program from the welcome screen to the exit sequence; returns the exit status.
 int vorn_main();
+// Called at the start of every pass of the main loop, before the menu is drawn: the soak
+// test checks there that each command left the console and the data set as it must.
+extern void (*menu_command_observer)();
 void main_menu();
 void welcome_msg();
 

@@ -7,7 +7,9 @@
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 const char* skip_blanks(const char* p) {
     while (*p == ' ' || *p == '\t') {
@@ -18,7 +20,9 @@ const char* skip_blanks(const char* p) {
 
 }  // namespace
 
-bool starts_with_digit(const char* text) { return is_digit(text[0]); }
+bool starts_with_digit(const char* text) {
+    return is_digit(text[0]);
+}
 
 double leading_double(const char* text) {
     const char* p = skip_blanks(text);

@@ -1,11 +1,11 @@
 // The three framed windows, the standard screen state and the drawing helpers.
-#include "platform/console.h"
-#include "shell/dataset.h"
-#include "shell/shell.h"
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/console.h"
+#include "shell/dataset.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -80,7 +80,9 @@ void write_file(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-bool file_present(const std::string& path) { return std::filesystem::exists(path); }
+bool file_present(const std::string& path) {
+    return std::filesystem::exists(path);
+}
 
 std::string crlf(const std::string& text) {
     std::string out;

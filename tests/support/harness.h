@@ -18,7 +18,7 @@ struct RunResult {
 // Each test starts with the data set as at program start, the console in its power-on
 // state attached to `console`, and an empty current directory of its own.
 class VornTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -34,7 +34,7 @@ protected:
     ScriptedConsole console;
     std::string directory;
 
-private:
+  private:
     std::string previous_directory_;
 };
 

@@ -1,7 +1,8 @@
 // The virtual screen's edge behaviour, which every drawing routine relies on.
+#include "platform/console.h"
+
 #include <cstdint>
 
-#include "platform/console.h"
 #include "support/harness.h"
 
 namespace {
@@ -22,8 +23,8 @@ struct GotoCase {
 
 TEST_F(ConsoleTest, PositionsOutsideTheWindowAreIgnored) {
     const GotoCase cases[] = {
-        {5, 3, 5, 3},  {0, 3, 7, 2}, {11, 3, 7, 2}, {5, 0, 7, 2},
-        {5, 5, 7, 2},  {10, 4, 10, 4}, {1, 1, 1, 1},
+        {5, 3, 5, 3}, {0, 3, 7, 2},   {11, 3, 7, 2}, {5, 0, 7, 2},
+        {5, 5, 7, 2}, {10, 4, 10, 4}, {1, 1, 1, 1},
     };
     con_window(21, 8, 30, 11);  // 10 columns, 4 rows
     for (const GotoCase& c : cases) {
@@ -190,16 +191,24 @@ TEST_F(ConsoleTest, LineInput) {
         {"backspace", [](ScriptedConsole& c) { c.type("abc\bd\r"); }, 5, "abd", "abd    "},
         {"left arrow", [](ScriptedConsole& c) { c.type("abc").left().type("\r"); }, 5, "ab",
          "ab     "},
-        {"backspace at empty",
-         [](ScriptedConsole& c) { c.type("\b\b").left().type("x\r"); }, 5, "x", "x      "},
+        {"backspace at empty", [](ScriptedConsole& c) { c.type("\b\b").left().type("x\r"); }, 5,
+         "x", "x      "},
         {"other extended keys ignored",
-         [](ScriptedConsole& c) { c.type("a").up().right().extended(kScanF1).type("b\r"); },
-         5, "ab", "ab     "},
-        {"escape stored", [](ScriptedConsole& c) { c.type("\x1b" "1\r"); }, 5, "\x1b" "1",
+         [](ScriptedConsole& c) { c.type("a").up().right().extended(kScanF1).type("b\r"); }, 5,
+         "ab", "ab     "},
+        {"escape stored",
+         [](ScriptedConsole& c) {
+             c.type(
+                 "\x1b"
+                 "1\r");
+         },
+         5,
+         "\x1b"
+         "1",
          "←1     "},
         {"empty", [](ScriptedConsole& c) { c.type("\r"); }, 5, "", "       "},
-        {"after limit, backspace frees room",
-         [](ScriptedConsole& c) { c.type("abcdefg\bxy\r"); }, 5, "abcdx", "abcdx  "},
+        {"after limit, backspace frees room", [](ScriptedConsole& c) { c.type("abcdefg\bxy\r"); },
+         5, "abcdx", "abcdx  "},
     };
     for (const LineCase& c : cases) {
         con_attach(&console);

@@ -1,0 +1,80 @@
+// Faults while writing: whichever write of a file fails, or its close, the file that was
+// there before stays byte for byte, nothing half-written is left under any name, and the
+// data set stays unsaved.
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "files/results_files.h"
+#include "platform/files.h"
+#include "shell/dataset.h"
+#include "shell/text.h"
+#include "support/harness.h"
+
+namespace {
+
+std::set<std::string> directory_entries() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+class WriteFaultTest : public VornTest {
+  protected:
+    void SetUp() override {
+        VornTest::SetUp();
+        copy_field(ds.cell_line, "HeLa");
+        copy_field(ds.cat_target, "pCAT3");
+        ds.blank_counts = 40.0;
+        ds.basal_level = 1;
+        const char* names[] = {"ctrl", "TPA", "FSK"};
+        for (int i = 0; i < 3; ++i) {
+            copy_field(ds.sample_name[i + 1], names[i]);
+            ds.init_counts[i + 1] = 100.0 * (i + 1);
+        }
+        copy_field(ds.filename_out, "exp1.vrf");
+        ds.saved_yes = 0;
+        write_file("exp1.vrf", previous_bytes);
+    }
+    void TearDown() override {
+        file_fail_write_number(0);
+        VornTest::TearDown();
+    }
+    const std::string previous_bytes = crlf("an older results file\n");
+};
+
+TEST_F(WriteFaultTest, SavingAResultsFileFailingAtAnyWriteOrTheClose) {
+    // A save makes 7 writes before the samples, 2 per sample and 1 for the end line.
+    const int writes = 8 + 2 * 3;
+    for (int n = 1; n <= writes + 1; ++n) {
+        const bool close_fails = n == writes + 1;
+        if (close_fails) {
+            file_fail_next_close();
+        } else {
+            file_fail_write_number(n);
+        }
+        ScriptedConsole script;
+        script.enter();
+        con_attach(&script);
+        const RunResult result = run(send_to_file);
+        EXPECT_FALSE(result.exited) << n;
+        EXPECT_EQ(script.keys_left(), 0u) << "the failure dialog waits for ENTER, write " << n;
+        EXPECT_EQ(read_file("exp1.vrf"), previous_bytes) << "write " << n;
+        EXPECT_EQ(directory_entries(), std::set<std::string>{"exp1.vrf"}) << "write " << n;
+        EXPECT_EQ(ds.saved_yes, 0) << "write " << n;
+        EXPECT_STREQ(ds.filename_out, "exp1.vrf") << "write " << n;
+        EXPECT_EQ(ds.init_counts[3], 300.0) << "write " << n;
+    }
+    // With no fault the same save goes through.
+    file_fail_write_number(0);
+    ScriptedConsole script;
+    con_attach(&script);
+    run(send_to_file);
+    EXPECT_EQ(ds.saved_yes, 1);
+    EXPECT_NE(read_file("exp1.vrf"), previous_bytes);
+    EXPECT_EQ(directory_entries(), std::set<std::string>{"exp1.vrf"});
+}
+
+}  // namespace
