@@ -11,6 +11,10 @@ int get_blevel();
 
 // Main-menu key 1.
 void input_from_keyboard();
+// The counts stored for a sample's typed counts: the number typed, or 0.33 when it is
+// unusable (not beginning with a digit, 0 or less) and 0.66 when it is above 220000, so
+// that no entered sample ever holds 0.0, the end marker of the list.
+double counts_from_text(const char* typed);
 
 // Reads protocol `pname` into the data set and previews it beside the protocol chooser.
 void peek_in(const char* pname);

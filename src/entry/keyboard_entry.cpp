@@ -7,8 +7,6 @@
 #include "shell/shell.h"
 #include "shell/text.h"
 
-namespace {
-
 constexpr int kNameFieldWidth = kNameSize;  // 15 characters of designation
 constexpr int kCountsFieldWidth = 10;       // 9 characters of counts
 constexpr double kMaxCounts = 220000.0;
@@ -30,6 +28,8 @@ double counts_from_text(const char* typed) {
     }
     return value;
 }
+
+namespace {
 
 void blank_cells(int x, int y, int count) {
     con_goto(x, y);

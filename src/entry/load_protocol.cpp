@@ -1,4 +1,64 @@
-// Not built yet: returns to the caller so the menu keeps working.
-#include "entry/entry.h"
+// Load menu key 2: a protocol as the template of a new data set; only the counts are typed.
+#include <cstring>
 
-void load_protocol() {}
+#include "entry/entry.h"
+#include "files/file_chooser.h"
+#include "files/results_files.h"
+#include "platform/console.h"
+#include "shell/dataset.h"
+#include "shell/shell.h"
+#include "shell/text.h"
+
+namespace {
+
+constexpr int kCountsFieldWidth = 10;  // 9 characters of counts
+
+const FileChooser kProtocolChooser = {
+    "*.VRP", "No protocols found!", 12, "to load", peek_in, true, true,
+};
+
+bool left_out(const char* field) {
+    return std::strcmp(field, "VOID") == 0;
+}
+
+// The header fields the protocol left out, and the counts from the blank.
+void ask_header() {
+    if (left_out(ds.cell_line) && gt_cell_line(1) == 0) {
+        copy_field(ds.cell_line, "?????");
+    }
+    if (left_out(ds.cat_target) && gt_target(1) == 0) {
+        copy_field(ds.cat_target, "?????");
+    }
+    // Left empty, the old counts from the blank stay and the loading goes on.
+    gt_blank_cpms();
+}
+
+void ask_counts() {
+    con_clear();
+    make_big_window();
+    for (int k = 1; k <= kMaxSamples && compare_string(ds.sample_name[k], "ENDHERE", 6) != 0; ++k) {
+        const int prompt_length = 17 + static_cast<int>(std::strlen(ds.sample_name[k]));
+        write_at_f((80 - prompt_length) / 2, 10, "Enter counts for %s", ds.sample_name[k]);
+        char cpms_string[kCountsFieldWidth];
+        input_field(35, 13, kCountsFieldWidth, cpms_string);
+        ds.init_counts[k] = counts_from_text(cpms_string);
+        con_goto(23, 10);
+        delchars(34);
+    }
+}
+
+}  // namespace
+
+void load_protocol() {
+    char pname[kChosenNameSize];
+    // After ESC the data set holds the protocol previewed last, without counts.
+    if (choose_file(kProtocolChooser, pname) != ChooserEnd::kChosen) {
+        return;
+    }
+    restore_screen();
+    make_big_window();
+    copy_field(ds.filename_out, "noname");
+    ds.saved_yes = 0;
+    ask_header();
+    ask_counts();
+}

@@ -197,6 +197,9 @@ ChooserEnd choose_file(const FileChooser& chooser, char (&chosen)[kChosenNameSiz
     if (!guard_lets_us_replace()) {
         return ChooserEnd::kNotShown;
     }
+    if (chooser.clears_sample_list) {
+        clear_sample_list();
+    }
 
     make_big_window();
     draw_divider();

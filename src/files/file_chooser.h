@@ -17,6 +17,9 @@ struct FileChooser {
     void (*right_pane)(const char* selected_name);
     // True: the right pane shows the selected file and is drawn again after every move.
     bool pane_follows_selection;
+    // True: the old sample list is cleared once the guard has let the chooser go on, before
+    // the chooser is drawn (the protocol preview fills the data set as it goes).
+    bool clears_sample_list;
 };
 
 enum class ChooserEnd {

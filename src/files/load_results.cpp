@@ -9,7 +9,7 @@
 namespace {
 
 const FileChooser kResultsChooser = {
-    "*.VRF", "No files found!", 14, "to open", draw_banner, false,
+    "*.VRF", "No files found!", 14, "to open", draw_banner, false, false,
 };
 
 void read_header(const char* filename_in) {

@@ -200,7 +200,7 @@ TEST_F(ChooserTest, EscapeReturnsWithNothingLoaded) {
     ds.init_counts[1] = 12.0;
     ds.saved_yes = 0;
     std::snprintf(ds.cell_line, sizeof ds.cell_line, "old");
-    consoles.fresh().down().escape();
+    consoles.fresh().type("n").down().escape();  // the guard first: go on without saving
     EXPECT_FALSE(run(load_file).waiting);
     EXPECT_TRUE(in_standard_state());
     EXPECT_EQ(ds.init_counts[1], 12.0);
@@ -258,6 +258,38 @@ TEST_F(ChooserTest, ListHoldsAtMost499Names) {
     EXPECT_TRUE(run(load_file).waiting);
     names.resize(499);
     expect_list(names, 479, 499);
+}
+
+TEST_F(ChooserTest, GuardIsAskedOnlyWhenFilesAreListedAndCountsAreUnsaved) {
+    ds.init_counts[1] = 12.0;
+    ds.saved_yes = 0;
+    // No results file: the nothing-found message comes first, and the guard is not asked.
+    EXPECT_TRUE(choose_after("").waiting);
+    EXPECT_TRUE(text_at(34, 11, "No files found!"));
+    make_files(2);
+    EXPECT_TRUE(choose_after("").waiting);
+    EXPECT_TRUE(text_at(27, 11, "Your last entry is not saved!"));
+    // Saved, or nothing entered: the chooser comes at once.
+    ds.saved_yes = 1;
+    EXPECT_TRUE(choose_after("").waiting);
+    EXPECT_TRUE(text_at(2, 1, "ENTER to open"));
+    ds.saved_yes = 0;
+    ds.init_counts[1] = 0.0;
+    EXPECT_TRUE(choose_after("").waiting);
+    EXPECT_TRUE(text_at(2, 1, "ENTER to open"));
+}
+
+TEST_F(ChooserTest, CancelledGuardReturnsWithNothingDrawnOrChanged) {
+    make_files(2);
+    ds.init_counts[1] = 12.0;
+    ds.saved_yes = 0;
+    consoles.fresh().type("c");
+    EXPECT_FALSE(run(load_file).waiting);
+    EXPECT_TRUE(in_standard_state());
+    EXPECT_TRUE(text_at(27, 11, "Your last entry is not saved!")) << "no chooser over it";
+    EXPECT_NE(screen_byte(22, 2), 203) << "no divider drawn";
+    EXPECT_EQ(ds.init_counts[1], 12.0);
+    EXPECT_EQ(ds.saved_yes, 0);
 }
 
 }  // namespace
