@@ -184,7 +184,9 @@ TEST_F(AddProtocolTest, BasalLevelMustBeOneOfTheNames) {
 TEST_F(AddProtocolTest, OneHundredNamesEndTheListAndAreAllWritten) {
     std::string keys = "full\r\r\r";
     for (int k = 1; k <= 100; ++k) {
-        keys += "s" + std::to_string(k) + "\r";
+        char name[16];
+        std::snprintf(name, sizeof name, "s%d\r", k);
+        keys += name;
     }
     EXPECT_TRUE(add_with(keys).waiting);
     EXPECT_TRUE(text_at(21, 13, "Which entry number is basal level?: "));

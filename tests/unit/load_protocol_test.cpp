@@ -208,7 +208,9 @@ TEST_F(LoadProtocolTest, MoreThanOneHundredNamesGetCountsForTheFirstHundred) {
     write_file("P.VRP", protocol_text("P.VRP", "c", "t", "1", numbered_names(120)));
     std::string keys = "\r\r";
     for (int k = 1; k <= 100; ++k) {
-        keys += std::to_string(k) + "\r";
+        char counts[16];
+        std::snprintf(counts, sizeof counts, "%d\r", k);
+        keys += counts;
     }
     EXPECT_FALSE(load_with(keys).waiting);
     EXPECT_EQ(sample_count(), 100);
