@@ -14,7 +14,13 @@ namespace {
 constexpr int kCountsFieldWidth = 10;  // 9 characters of counts
 
 const FileChooser kProtocolChooser = {
-    "*.VRP", "No protocols found!", 12, "to load", peek_in, true, true,
+    .pattern = "*.VRP",
+    .nothing_found = "No protocols found!",
+    .nothing_found_column = 12,
+    .enter_word = "to load",
+    .right_pane = peek_in,
+    .pane_follows_selection = true,
+    .clears_sample_list = true,
 };
 
 bool left_out(const char* field) {

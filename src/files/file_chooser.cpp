@@ -30,36 +30,22 @@ constexpr int kDividerBottom = 202;  // joins its bottom edge
 constexpr int kArrowUp = 0x18;
 constexpr int kArrowDown = 0x19;
 
-// Extended keys arrive as their scan code less 100, kept as a signed character, so that
-// they cannot be mistaken for ordinary keys.
+// The list reads an extended key as its scan code less 100, kept as a signed character.
 constexpr int kUp = static_cast<signed char>(kScanUp - 100);      // -28
 constexpr int kDown = static_cast<signed char>(kScanDown - 100);  // -20
 
 constexpr int kBannerColumn = 38;
 constexpr int kBannerRow = 11;
-// VORN in 5 x 5 letters of '@' with two blank columns between them.
+// VORN in 5 x 5 letters of '@', two blank columns between letters: 26 columns in all.
+// clang-format off
 constexpr const char* kBanner[] = {
-    "@   @  "
-    " @@@   "
-    "@@@@   "
-    "@   @",
-    "@   @  "
-    "@   @  "
-    "@   @  "
-    "@@  @",
-    "@   @  "
-    "@   @  "
-    "@@@@   "
-    "@ @ @",
-    " @ @   "
-    "@   @  "
-    "@  @   "
-    "@  @@",
-    "  @    "
-    " @@@   "
-    "@   @  "
-    "@   @",
+    "@   @   @@@   @@@@   @   @",
+    "@   @  @   @  @   @  @@  @",
+    "@   @  @   @  @@@@   @ @ @",
+    " @ @   @   @  @  @   @  @@",
+    "  @     @@@   @   @  @   @",
 };
+// clang-format on
 
 void normal_colours() {
     con_text_color(kYellow);

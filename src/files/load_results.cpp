@@ -9,7 +9,13 @@
 namespace {
 
 const FileChooser kResultsChooser = {
-    "*.VRF", "No files found!", 14, "to open", draw_banner, false, false,
+    .pattern = "*.VRF",
+    .nothing_found = "No files found!",
+    .nothing_found_column = 14,
+    .enter_word = "to open",
+    .right_pane = draw_banner,
+    .pane_follows_selection = false,
+    .clears_sample_list = false,
 };
 
 void read_header(const char* filename_in) {

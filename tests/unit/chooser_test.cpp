@@ -145,10 +145,15 @@ TEST_F(ChooserTest, LayoutWithOneFile) {
     EXPECT_EQ(screen_text_color(58, 25), kRed);
     EXPECT_EQ(screen_text_color(54, 25), kBlack);
     // The banner: VORN in light grey, rows 11 to 15, columns 38 to 63.
+    // clang-format off
     const char* banner[] = {
-        "@   @   @@@   @@@@   @   @", "@   @  @   @  @   @  @@  @", "@   @  @   @  @@@@   @ @ @",
-        " @ @   @   @  @  @   @  @@", "  @     @@@   @   @  @   @",
+        "@   @   @@@   @@@@   @   @",
+        "@   @  @   @  @   @  @@  @",
+        "@   @  @   @  @@@@   @ @ @",
+        " @ @   @   @  @  @   @  @@",
+        "  @     @@@   @   @  @   @",
     };
+    // clang-format on
     for (int line = 0; line < 5; ++line) {
         EXPECT_TRUE(text_at(37, 11 + line, std::string(" ") + banner[line] + " "));
         for (int column = 38; column <= 63; ++column) {
@@ -290,6 +295,20 @@ TEST_F(ChooserTest, CancelledGuardReturnsWithNothingDrawnOrChanged) {
     EXPECT_NE(screen_byte(22, 2), 203) << "no divider drawn";
     EXPECT_EQ(ds.init_counts[1], 12.0);
     EXPECT_EQ(ds.saved_yes, 0);
+}
+
+TEST_F(ChooserTest, SaveMadeByTheGuardStaysMadeAfterEscape) {
+    make_files(2);
+    ds.init_counts[1] = 12.0;
+    std::snprintf(ds.sample_name[1], kNameSize, "kept");
+    std::snprintf(ds.filename_out, kFileNameSize, "kept.vrf");
+    ds.saved_yes = 0;
+    consoles.fresh().type("y").escape();
+    EXPECT_FALSE(run(load_file).waiting);
+    EXPECT_EQ(ds.saved_yes, 1);
+    EXPECT_NE(read_file("kept.vrf").find("\r\nkept\r\n12.000000\r\nENDHERE\r\n"),
+              std::string::npos);
+    EXPECT_EQ(ds.init_counts[1], 12.0);
 }
 
 }  // namespace

@@ -57,6 +57,18 @@ TEST_F(LoadMenuTest, KeyOneLoadsAResultsFile) {
     EXPECT_TRUE(text_at(34, 11, "No files found!"));
 }
 
+TEST_F(LoadMenuTest, KeyTwoLoadsAProtocol) {
+    console.type("2");
+    EXPECT_TRUE(run(input_from_file).waiting);
+    EXPECT_TRUE(text_at(32, 11, "No protocols found!"));
+}
+
+TEST_F(LoadMenuTest, KeyThreeAddsAProtocol) {
+    console.type("3");
+    EXPECT_TRUE(run(input_from_file).waiting);
+    EXPECT_TRUE(text_at(26, 11, "Enter filename for new protocol"));
+}
+
 TEST_F(LoadMenuTest, TypedAheadKeysAreDiscarded) {
     console.type_at(0, "4").enter();
     EXPECT_FALSE(run(input_from_file).waiting);

@@ -155,7 +155,11 @@ TEST_F(LoadResultsTest, ZeroCountEndsTheListThere) {
 TEST_F(LoadResultsTest, AtMostOneHundredPairsAreRead) {
     Samples samples;
     for (int i = 1; i <= 105; ++i) {
-        samples.emplace_back("s" + std::to_string(i), std::to_string(i) + ".000000");
+        char name[16];
+        char counts[16];
+        std::snprintf(name, sizeof name, "s%d", i);
+        std::snprintf(counts, sizeof counts, "%d.000000", i);
+        samples.emplace_back(name, counts);
     }
     ASSERT_FALSE(load(results_text("a", "b", "1", "1", samples, false)).exited);
     EXPECT_EQ(sample_count(), 100);

@@ -1,6 +1,7 @@
 // Protocol files for the protocol tests, in the layout VORN writes.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ inline std::string protocol_text(const std::string& name, const std::string& cel
 inline std::vector<std::string> numbered_names(int count) {
     std::vector<std::string> names;
     for (int i = 1; i <= count; ++i) {
-        names.push_back("s" + std::to_string(i));
+        char name[16];
+        std::snprintf(name, sizeof name, "s%d", i);
+        names.emplace_back(name);
     }
     return names;
 }
