@@ -143,4 +143,17 @@ TEST_F(ReviewTest, ShowsTheCountsAsEnteredNotTheCorrectedOnes) {
     EXPECT_EQ(ds.tcor_counts[1], 5.0);
 }
 
+TEST_F(ReviewTest, CorrectedCountsReachTheResultsThroughTheMenu) {
+    make_list(3);
+    ds.saved_yes = 1;
+    // Key 3 reviews, key 4 there changes entry 2 to 500, ESC goes back to the menu, and
+    // key 4 of the menu shows the results of the corrected data set.
+    console.key('3').key('4').type("2\r500\r").escape().key('4');
+    const RunResult result = run_program();
+    ASSERT_TRUE(result.waiting);
+    EXPECT_EQ(screen_text(3, 6, 4), "#  2");
+    EXPECT_EQ(screen_text(25, 6, 30), "    500.00    625.00    575.00");
+    EXPECT_EQ(ds.saved_yes, 0);
+}
+
 }  // namespace
