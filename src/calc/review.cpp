@@ -1,6 +1,111 @@
-// Not built yet: returns to the caller so the menu keeps working.
-#include "calc/calc.h"
+// The initial counts review: the samples as entered, in a table of 19 rows that scrolls
+// one row at a time, with the edit commands on keys 1 to 5.
+#include <cstdio>
 
-int display_initial() { return 0; }
-int down_arrow(int index) { return index; }
-int up_arrow(int index) { return index; }
+#include "calc/calc.h"
+#include "platform/console.h"
+#include "reports/reports.h"
+#include "shell/dataset.h"
+#include "shell/shell.h"
+
+namespace {
+
+// The review's table: screen columns 2-79, rows 3-21.
+constexpr int kReviewRows = 19;
+
+void write_review_row(int i) {
+    char row[256];
+    std::snprintf(row, sizeof row,
+                  "                      #%3d"
+                  "     %-15s"
+                  " %9.2f",
+                  i, ds.sample_name[i], ds.init_counts[i]);
+    write_table_row(row);
+}
+
+// Entries 1 to 19 (or to the end of a shorter list); returns the review's index.
+int fill_review_table() {
+    int index = 0;
+    for (int i = 1; i <= kReviewRows; ++i) {
+        if (i > 1) {
+            con_puts("\r\n");
+        }
+        write_review_row(i);
+        if (ds.init_counts[i + 1] == 0.0) {
+            return i;
+        }
+        index = i + 1;
+    }
+    return index;
+}
+
+void nothing_to_review_dialog() {
+    make_window();
+    write_at(6, 4, "What do you want me to display?");
+    write_at(7, 5, "You didn't enter any numbers");
+    write_at(10, 8, "Press ENTER to continue");
+    pause_me(0);
+    restore_screen();
+}
+
+}  // namespace
+
+int display_initial() {
+    if (ds.init_counts[1] == 0.0) {
+        nothing_to_review_dialog();
+        return 0;
+    }
+    display_window(1);
+    con_window(2, 3, 79, 21);
+    int index = fill_review_table();
+    for (signed char key = read_table_key(); key != kKeyEscape; key = read_table_key()) {
+        if (key == '5') {
+            change_background();
+        } else if (key == '4') {
+            if (change_sample_cpm() != 1) {
+                return 1;
+            }
+        } else if (key == '3') {
+            if (change_sample_name() != 1) {
+                return 1;
+            }
+        } else if (key == '2') {
+            change_target_name();
+        } else if (key == '1') {
+            change_cell_line();
+        } else if (key == kTableKeyUp) {
+            index = up_arrow(index);
+        } else if (key == kTableKeyDown) {
+            index = down_arrow(index);
+        }
+    }
+    con_window(1, 1, kScreenColumns, kScreenRows);
+    return 0;
+}
+
+int down_arrow(int index) {
+    if (index < kReviewRows + 1) {
+        return index;
+    }
+    const int row = con_where_y();
+    if (row > 1 && row < kReviewRows) {
+        return index;
+    }
+    if (index > kMaxSamples || ds.init_counts[index] == 0.0) {
+        return index;
+    }
+    con_goto(1, kReviewRows);
+    con_puts("\r\n");
+    write_review_row(index);
+    return index + 1;
+}
+
+int up_arrow(int index) {
+    if (index - kReviewRows <= 1) {
+        return index;
+    }
+    con_goto(1, 1);
+    con_insert_row();
+    write_review_row(index - 20);
+    return index - 1;
+}
