@@ -25,5 +25,6 @@ int main() {
     if (!message.empty()) {
         std::fprintf(stderr, "vorn: %s\n", message.c_str());
     }
+    terminal_end_by_signal();
     return status;
 }

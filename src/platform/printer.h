@@ -19,3 +19,7 @@ void printer_abandon(PrintJob* job);
 // Test hook: while `sink` is set, jobs print into it instead of reaching CUPS; a job that
 // is finished appends its bytes there.
 void printer_print_into(std::string* sink);
+// Test hook: the next job that prints into the sink fails, at its first write or when it
+// is finished, as a job does that the printer refuses or loses on the way.
+enum class PrinterFault { kNone, kWrite, kClose };
+void printer_fail_next_job(PrinterFault fault);

@@ -1,7 +1,236 @@
-// Not built yet: returns to the caller so the menu keeps working.
-#include "reports/reports.h"
+// The sample table window and the results view: the computed results of every sample in a
+// table of 17 rows that scrolls one row at a time.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 
-void display_window(int) {}
-void send_to_display() {}
-int down_arr(int index) { return index; }
-int up_arr(int index) { return index; }
+#include "calc/calc.h"
+#include "platform/console.h"
+#include "reports/reports.h"
+#include "shell/dataset.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int kLeftTee = 0xCC;
+constexpr int kHorizontal = 0xCD;
+constexpr int kRightTee = 0xB9;
+constexpr int kArrowUp = 0x18;
+constexpr int kArrowDown = 0x19;
+
+// The results table: screen columns 2-79, rows 5-21.
+constexpr int kTableRows = 17;
+
+void separator_line(int row) {
+    con_goto(1, row);
+    con_putc(kLeftTee);
+    for (int i = 0; i < 78; ++i) {
+        con_putc(kHorizontal);
+    }
+    con_putc(kRightTee);
+}
+
+void change_menu_line() {
+    con_puts(" CHANGE:   1)Cell line  2)Target  3)Sample name  ");
+    con_puts("4)Sample CPM  5)Background CPM ");
+}
+
+void factor_and_basal_line(int name_length) {
+    con_clear_eol();
+    write_at(1, 1, " Correction factor is");
+    write_at_f(64 - name_length, 1, "Basal level is %s", shown_basal_name());
+}
+
+void key_hint_line() {
+    con_goto(1, 25);
+    con_clear_eol();
+    write_at(6, 25, "to return");
+    write_at(54, 25, "and   to move up and down");
+}
+
+void red_menu_digits() {
+    const int columns[] = {12, 25, 35, 50, 64};
+    for (int i = 0; i < 5; ++i) {
+        con_goto(columns[i], 1);
+        con_putc('1' + i);
+    }
+}
+
+void red_factor_and_basal(int name_length) {
+    write_at_f(23, 1, "%.2f", ds.t_cor_factor);
+    write_at_f(79 - name_length, 1, "%s", shown_basal_name());
+}
+
+void red_keys() {
+    write_at(2, 25, "ESC");
+    con_goto(52, 25);
+    con_putc(kArrowUp);
+    con_goto(58, 25);
+    con_putc(kArrowDown);
+}
+
+void assay_line() {
+    write_at(6, 23, "CELL LINE:");
+    write_at(30, 23, "TARGET:");
+    write_at(50, 23, "COUNTS FROM BLANK:");
+    write_at_f(17, 23, "%s", ds.cell_line);
+    write_at_f(38, 23, "%s", ds.cat_target);
+    write_at_f(69, 23, "%.2f", ds.blank_counts);
+}
+
+void column_headings() {
+    con_goto(10, 3);
+    con_puts("CLONE     ");
+    con_puts("        INITIAL");
+    con_puts("    T-CORR");
+    con_puts("    B-CORR");
+    con_puts("               X-FOLD");
+}
+
+void write_results_row(int i) {
+    char row[256];
+    std::snprintf(row, sizeof row,
+                  " #%3d"
+                  "   %-15s"
+                  " %9.2f"
+                  " %9.2f"
+                  " %9.2f"
+                  " %20.2f",
+                  i, ds.sample_name[i], ds.init_counts[i], ds.tcor_counts[i],
+                  ds.tcor_bcor_counts[i], ds.x_fold[i]);
+    write_table_row(row);
+}
+
+// Entries 1 to 17 (or to the end of a shorter list); returns the view's index.
+int fill_results_table() {
+    int index = 0;
+    for (int i = 1; i <= kTableRows; ++i) {
+        if (i > 1) {
+            con_puts("\r\n");
+        }
+        write_results_row(i);
+        if (ds.init_counts[i + 1] == 0.0) {
+            return i;
+        }
+        index = i + 1;
+    }
+    return index;
+}
+
+void nothing_to_display_dialog() {
+    make_window();
+    write_at(6, 4, "What do you want me to display?");
+    write_at(7, 5, "You didn't enter any numbers");
+    write_at(10, 8, "Press ENTER to continue");
+    pause_me(0);
+    restore_screen();
+}
+
+// A cell put straight into the window's last column of the cursor's row; the cursor stays.
+void put_in_last_column(unsigned char ch) {
+    const ConsoleState& s = con_state();
+    const int row = s.win_top + s.cursor_y - 1;
+    const auto attr = static_cast<std::uint16_t>((s.background_color << 4) | s.text_color);
+    const auto cell = static_cast<std::uint16_t>(ch | (attr << 8));
+    con_restore_rect(s.win_right, row, s.win_right, row, &cell);
+}
+
+}  // namespace
+
+const char* shown_basal_name() {
+    return entry_exists(ds.basal_level) ? basal_sample_name() : "";
+}
+
+void write_table_row(const char* row) {
+    const ConsoleState& s = con_state();
+    const int room = s.win_right - s.win_left + 1 - s.cursor_x + 1;
+    const int length = static_cast<int>(std::strlen(row));
+    const int shown = length < room ? length : room;
+    for (int i = 0; i < shown && i < room - 1; ++i) {
+        con_putc(static_cast<unsigned char>(row[i]));
+    }
+    if (shown == room) {
+        put_in_last_column(static_cast<unsigned char>(row[room - 1]));
+    }
+}
+
+signed char read_table_key() {
+    const int key = con_getkey();
+    if (key == 0) {
+        return static_cast<signed char>(con_getkey() - 100);
+    }
+    return static_cast<signed char>(key);
+}
+
+void display_window(int yn) {
+    make_big_window();
+    const int name_length = static_cast<int>(std::strlen(shown_basal_name()));
+    con_text_color(kBlack);
+    con_background(kWhite);
+    con_goto(1, 1);
+    if (yn == 1) {
+        change_menu_line();
+    } else {
+        factor_and_basal_line(name_length);
+    }
+    key_hint_line();
+    con_text_color(kRed);
+    if (yn == 1) {
+        red_menu_digits();
+    } else {
+        red_factor_and_basal(name_length);
+    }
+    red_keys();
+    con_text_color(kYellow);
+    con_background(ds.background_color);
+    separator_line(22);
+    assay_line();
+}
+
+void send_to_display() {
+    if (ds.init_counts[1] == 0.0) {
+        nothing_to_display_dialog();
+        return;
+    }
+    calculate_all();
+    display_window(0);
+    separator_line(4);
+    column_headings();
+    con_window(2, 5, 79, 21);
+    int index = fill_results_table();
+    for (signed char key = read_table_key(); key != kKeyEscape; key = read_table_key()) {
+        if (key == kTableKeyUp) {
+            index = up_arr(index);
+        } else if (key == kTableKeyDown) {
+            index = down_arr(index);
+        }
+    }
+    con_window(1, 1, kScreenColumns, kScreenRows);
+}
+
+int down_arr(int index) {
+    if (index <= kTableRows) {
+        return index;
+    }
+    const int row = con_where_y();
+    if (row > 1 && row < kTableRows) {
+        return index;
+    }
+    if (index > kMaxSamples || ds.init_counts[index] == 0.0) {
+        return index;
+    }
+    con_goto(1, kTableRows);
+    con_puts("\r\n");
+    write_results_row(index);
+    return index + 1;
+}
+
+int up_arr(int index) {
+    if (index <= kTableRows + 1) {
+        return index;
+    }
+    con_goto(1, 1);
+    con_insert_row();
+    write_results_row(index - 18);
+    return index - 1;
+}

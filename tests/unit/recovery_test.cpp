@@ -33,6 +33,21 @@ TEST_F(RecoveryTest, AnUnsavedDataSetGoesToTheFirstFreeRecoveryName) {
     EXPECT_STREQ(ds.filename_out, "noname");
 }
 
+TEST_F(RecoveryTest, LoadingTheRecoveryFileGivesTheDataSetBack) {
+    ASSERT_TRUE(save_recovery_file(name, sizeof name));
+    reset_data_set();
+    console.enter();  // the only results file in the chooser
+    run(load_file);
+    EXPECT_STREQ(ds.filename_out, "RECOV001.VRF");
+    EXPECT_STREQ(ds.cell_line, "COS7");
+    EXPECT_STREQ(ds.cat_target, "pCAT3");
+    EXPECT_STREQ(ds.sample_name[1], "ctrl");
+    EXPECT_EQ(ds.init_counts[1], 1234.5);
+    EXPECT_EQ(ds.init_counts[2], 0.0);
+    EXPECT_EQ(ds.basal_level, 1);
+    EXPECT_EQ(ds.saved_yes, 1);
+}
+
 TEST_F(RecoveryTest, NothingIsWrittenForASavedOrEmptyDataSet) {
     ds.saved_yes = 1;
     EXPECT_FALSE(save_recovery_file(name, sizeof name));

@@ -78,7 +78,7 @@ TEST_F(SoakTest, RandomKeysNeverBreakTheProgram) {
     long total_keys = 0;
     const int replay = environment_number("VORN_SOAK_SEED", 0);
     const int first_seed = replay > 0 ? replay : 1;
-    const int seeds = replay > 0 ? 1 : environment_number("VORN_SOAK_SEEDS", 60);
+    const int seeds = replay > 0 ? 1 : environment_number("VORN_SOAK_SEEDS", 150);
     for (int seed = first_seed; seed < first_seed + seeds; ++seed) {
         TearDown();
         SetUp();

@@ -1,0 +1,203 @@
+// The real program in an 80 x 25 pseudo-terminal: what the user sees, the keys the user
+// types, and the terminal as the program leaves it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <vterm.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "e2e/vterm_harness.h"
+
+namespace {
+
+constexpr int kYellow = 14;
+constexpr int kBlue = 1;
+constexpr int kWhite = 15;
+constexpr int kRed = 4;
+// The welcome screen stays up for two seconds before the menu.
+constexpr int kMenuTimeoutMs = 6000;
+
+std::string repeated(const std::string& glyph, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += glyph;
+    }
+    return text;
+}
+
+class TerminalEndToEnd : public ::testing::Test {
+  protected:
+    void start(const std::vector<std::string>& environment = {}) {
+        ASSERT_FALSE(directory.path().empty());
+        ASSERT_TRUE(term.start(VORN_BINARY, environment, directory.path()));
+    }
+
+    void wait_for_menu() {
+        ASSERT_TRUE(term.wait_for_text(35, 4, "[ MAIN MENU ]", kMenuTimeoutMs))
+            << term.screen_dump();
+    }
+
+    // The terminal as the user had it: normal screen, cursor shown, lines cooked.
+    void expect_terminal_restored() {
+        EXPECT_FALSE(term.altscreen());
+        EXPECT_TRUE(term.cursor_visible());
+        EXPECT_TRUE(term.line_modes_cooked());
+    }
+
+    void expect_colors(int column, int row, int fg, int bg) {
+        EXPECT_EQ(term.fg_at(column, row), fg) << "at " << column << "," << row;
+        EXPECT_EQ(term.bg_at(column, row), bg) << "at " << column << "," << row;
+    }
+
+    // Every cell of a block letter is '@' or blank, with at least one '@' per letter row,
+    // yellow on blue.
+    void expect_block_word(int row, const std::vector<int>& columns) {
+        for (int column : columns) {
+            for (int y = row; y < row + 5; ++y) {
+                const std::string cells = term.text_at(column, y, 9);
+                EXPECT_EQ(cells.find_first_not_of("@ "), std::string::npos) << cells;
+                EXPECT_NE(cells.find('@'), std::string::npos) << column << "," << y;
+                for (int x = 0; x < 9; ++x) {
+                    expect_colors(column + x, y, kYellow, kBlue);
+                }
+            }
+        }
+    }
+
+    void expect_main_menu() {
+        EXPECT_EQ(term.text_at(11, 3, 60), "╔" + repeated("═", 58) + "╗");
+        EXPECT_EQ(term.text_at(11, 4, 60),
+                  "╠" + repeated("═", 23) + "[ MAIN MENU ]" + repeated("═", 22) + "╣");
+        for (int row = 5; row <= 20; ++row) {
+            EXPECT_EQ(term.text_at(11, row, 1), "║") << row;
+            EXPECT_EQ(term.text_at(70, row, 1), "║") << row;
+        }
+        EXPECT_EQ(term.text_at(11, 21, 60),
+                  "╠" + repeated("═", 23) + "[ ESC TO QUIT ]" + repeated("═", 20) + "╣");
+        EXPECT_EQ(term.text_at(11, 22, 60), "╚" + repeated("═", 58) + "╝");
+        const char* const items[] = {
+            "1) Enter CPM's from the keyboard",
+            "2) Load CPM's from the file",
+            "3) Display initial counts",
+            "4) Send output to display",
+            "5) Send output to the printer",
+            "6) Save output to a file",
+            "7) Change defaults",
+        };
+        for (int i = 0; i < 7; ++i) {
+            const std::string item = items[i];
+            EXPECT_EQ(term.text_at(25, 6 + 2 * i, static_cast<int>(item.size())), item);
+        }
+        for (int row = 1; row <= 25; row += 3) {
+            for (int column = 1; column <= 80; column += 7) {
+                expect_colors(column, row, kYellow, kBlue);
+            }
+        }
+        expect_colors(25, 6, kYellow, kBlue);
+        expect_colors(70, 22, kYellow, kBlue);
+        EXPECT_FALSE(term.cursor_visible());
+    }
+
+    TempDirectory directory;
+    VtermSession term;
+};
+
+TEST_F(TerminalEndToEnd, WelcomeMenuInvalidKeyAndEscapeLeaveTheTerminalAsItWas) {
+    start();
+    ASSERT_TRUE(term.wait_for_text(37, 22, "VERSION 2.0")) << term.screen_dump();
+    EXPECT_TRUE(term.altscreen());
+    EXPECT_FALSE(term.cursor_visible());
+    expect_block_word(3, {3, 14, 25, 36, 47, 58, 69});
+    expect_block_word(9, {32, 43});
+    expect_block_word(15, {21, 32, 43, 54});
+    EXPECT_EQ(term.row_text(8), std::string(80, ' '));
+    EXPECT_EQ(term.text_at(24, 24, 37), "Please wait while program is loading:");
+    expect_colors(37, 22, kYellow, kBlue);
+    expect_colors(1, 1, kYellow, kBlue);
+    expect_colors(80, 25, kYellow, kBlue);
+
+    wait_for_menu();
+    expect_main_menu();
+
+    term.send_text("x");
+    ASSERT_TRUE(term.wait_for_text(30, 11, "That was invalid entry")) << term.screen_dump();
+    EXPECT_EQ(term.text_at(28, 12, 26), "Read the options carefully");
+    EXPECT_EQ(term.text_at(21, 9, 40), "╔" + repeated("═", 38) + "╗");
+    EXPECT_EQ(term.text_at(21, 16, 40), "╚" + repeated("═", 38) + "╝");
+    EXPECT_EQ(term.text_at(11, 12, 1), "║");  // the menu's frame around the box
+    expect_colors(30, 11, kWhite, kRed);
+    expect_colors(22, 10, kWhite, kRed);
+    expect_colors(60, 16, kWhite, kRed);
+    expect_colors(20, 11, kYellow, kBlue);
+    // The error tune: three short tones and a long one, each a bell.
+    ASSERT_TRUE(term.wait_for([&] { return term.bells() == 4; })) << term.bells();
+    ASSERT_TRUE(term.wait_for_text(29, 14, "Press ENTER to continue"));
+
+    // ENTER counts only once the tune has ended and the dialog waits for it.
+    term.mark();
+    ASSERT_TRUE(term.send_key_until(TermKey::kEnter, [&] {
+        return term.text_at(30, 11, 22) == std::string(22, ' ');
+    })) << term.screen_dump();
+    const std::size_t redraw_bytes = term.bytes_since_mark();
+    expect_main_menu();
+    RecordProperty("menu_redraw_bytes", static_cast<int>(redraw_bytes));
+    // Only the cells under the box change: far less than the 2000 cells of a full screen.
+    EXPECT_LT(redraw_bytes, 800u);
+
+    term.send_key(TermKey::kEscape);
+    const int status = term.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    expect_terminal_restored();
+}
+
+struct EndingSignal {
+    int signal_number;
+    bool at_menu;  // else during the welcome screen's wait
+};
+
+class TerminalEndsOnSignal : public TerminalEndToEnd,
+                             public ::testing::WithParamInterface<EndingSignal> {};
+
+// Started as on a bare server (no locale set), so the frames must still come out whole.
+TEST_P(TerminalEndsOnSignal, RestoresTheTerminalAndDiesOfTheSignal) {
+    start({"LC_ALL", "LANG", "LC_CTYPE"});
+    ASSERT_TRUE(term.wait_for_text(37, 22, "VERSION 2.0")) << term.screen_dump();
+    if (GetParam().at_menu) {
+        wait_for_menu();
+        EXPECT_EQ(term.text_at(11, 3, 3), "╔══");
+        EXPECT_EQ(term.text_at(70, 22, 1), "╝");
+    }
+    term.send_signal(GetParam().signal_number);
+    const int status = term.wait_exit();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), GetParam().signal_number);
+    expect_terminal_restored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalEndsOnSignal,
+                         ::testing::Values(EndingSignal{SIGTERM, true},
+                                           EndingSignal{SIGHUP, false}));
+
+TEST_F(TerminalEndToEnd, TooSmallATerminalShowsANoticeUntilItIsEnlarged) {
+    start();
+    wait_for_menu();
+    term.resize(60, 20);
+    ASSERT_TRUE(term.wait_for([&] { return term.screen_contains("Please enlarge it."); }))
+        << term.screen_dump();
+    term.send_text("x");  // typed blind: does nothing
+    term.drain();
+
+    term.resize(100, 30);
+    ASSERT_TRUE(term.wait_for([&] { return !term.screen_contains("enlarge"); }))
+        << term.screen_dump();
+    wait_for_menu();
+    expect_main_menu();
+    EXPECT_EQ(term.text_at(30, 11, 22), std::string(22, ' '));
+    EXPECT_EQ(term.text_at(81, 1, 20), std::string(20, ' '));
+    EXPECT_EQ(term.bg_at(90, 28), -1);
+}
+
+}  // namespace
