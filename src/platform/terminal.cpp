@@ -310,6 +310,12 @@ const char* capability(const char* name) {
     return value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
+// putp() goes through standard output's buffer, not the terminal library's own.
+void send_capability(const char* value) {
+    putp(value);
+    std::fflush(stdout);
+}
+
 void set_up_colors() {
     palette_size = 0;
     if (has_colors() && start_color() == OK) {
@@ -328,7 +334,7 @@ void set_up_cursor_style() {
     const char* set_style = capability("Ss");
     cursor_style_reset = capability("Se");
     if (set_style != nullptr && cursor_style_reset != nullptr) {
-        putp(tiparm(set_style, kBlinkingUnderline));
+        send_capability(tiparm(set_style, kBlinkingUnderline));
     } else {
         cursor_style_reset = nullptr;
     }
@@ -376,7 +382,7 @@ void terminal_stop() {
     }
     remove_terminal_signals();
     if (cursor_style_reset != nullptr) {
-        putp(cursor_style_reset);
+        send_capability(cursor_style_reset);
     }
     endwin();
     terminal = nullptr;
