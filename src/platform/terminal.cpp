@@ -380,11 +380,13 @@ void terminal_stop() {
     if (terminal == nullptr) {
         return;
     }
-    remove_terminal_signals();
     if (cursor_style_reset != nullptr) {
         send_capability(cursor_style_reset);
     }
     endwin();
+    // Only now: a request to end that comes while the terminal is put back is still noted,
+    // and terminal_end_by_signal() honours it.
+    remove_terminal_signals();
     terminal = nullptr;
 }
 
