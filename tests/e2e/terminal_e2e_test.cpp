@@ -5,6 +5,8 @@
 #include <vterm.h>
 
 #include <csignal>
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,10 +41,11 @@ class TerminalEndToEnd : public ::testing::Test {
             << term.screen_dump();
     }
 
-    // The terminal as the user had it: normal screen, cursor shown, lines cooked.
+    // The terminal as the user had it: normal screen, the usual cursor shown, lines cooked.
     void expect_terminal_restored() {
         EXPECT_FALSE(term.altscreen());
         EXPECT_TRUE(term.cursor_visible());
+        EXPECT_EQ(term.cursor_shape(), VTERM_PROP_CURSORSHAPE_BLOCK);
         EXPECT_TRUE(term.line_modes_cooked());
     }
 
@@ -109,6 +112,8 @@ TEST_F(TerminalEndToEnd, WelcomeMenuInvalidKeyAndEscapeLeaveTheTerminalAsItWas) 
     ASSERT_TRUE(term.wait_for_text(37, 22, "VERSION 2.0")) << term.screen_dump();
     EXPECT_TRUE(term.altscreen());
     EXPECT_FALSE(term.cursor_visible());
+    EXPECT_EQ(term.cursor_shape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);  // for when it shows
+    EXPECT_FALSE(term.line_modes_cooked());
     expect_block_word(3, {3, 14, 25, 36, 47, 58, 69});
     expect_block_word(9, {32, 43});
     expect_block_word(15, {21, 32, 43, 54});
@@ -158,10 +163,16 @@ struct EndingSignal {
     bool at_menu;  // else during the welcome screen's wait
 };
 
+std::ostream& operator<<(std::ostream& out, const EndingSignal& ending) {
+    return out << strsignal(ending.signal_number) << (ending.at_menu ? " at the menu" : "");
+}
+
 class TerminalEndsOnSignal : public TerminalEndToEnd,
                              public ::testing::WithParamInterface<EndingSignal> {};
 
-// Started as on a bare server (no locale set), so the frames must still come out whole.
+// An ending request, at a key read or in a wait, and a crash signal (SIGABRT takes the path
+// of SIGSEGV and the others) all leave the terminal as it was. Started as on a bare server
+// (no locale set), so the frames must still come out whole.
 TEST_P(TerminalEndsOnSignal, RestoresTheTerminalAndDiesOfTheSignal) {
     start({"LC_ALL", "LANG", "LC_CTYPE"});
     ASSERT_TRUE(term.wait_for_text(37, 22, "VERSION 2.0")) << term.screen_dump();
@@ -178,8 +189,8 @@ TEST_P(TerminalEndsOnSignal, RestoresTheTerminalAndDiesOfTheSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalEndsOnSignal,
-                         ::testing::Values(EndingSignal{SIGTERM, true},
-                                           EndingSignal{SIGHUP, false}));
+                         ::testing::Values(EndingSignal{SIGTERM, true}, EndingSignal{SIGHUP, false},
+                                           EndingSignal{SIGABRT, true}));
 
 TEST_F(TerminalEndToEnd, TooSmallATerminalShowsANoticeUntilItIsEnlarged) {
     start();
