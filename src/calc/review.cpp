@@ -23,41 +23,16 @@ void write_review_row(int i) {
     write_table_row(row);
 }
 
-// Entries 1 to 19 (or to the end of a shorter list); returns the review's index.
-int fill_review_table() {
-    int index = 0;
-    for (int i = 1; i <= kReviewRows; ++i) {
-        if (i > 1) {
-            con_puts("\r\n");
-        }
-        write_review_row(i);
-        if (ds.init_counts[i + 1] == 0.0) {
-            return i;
-        }
-        index = i + 1;
-    }
-    return index;
-}
-
-void nothing_to_review_dialog() {
-    make_window();
-    write_at(6, 4, "What do you want me to display?");
-    write_at(7, 5, "You didn't enter any numbers");
-    write_at(10, 8, "Press ENTER to continue");
-    pause_me(0);
-    restore_screen();
-}
-
 }  // namespace
 
 int display_initial() {
     if (ds.init_counts[1] == 0.0) {
-        nothing_to_review_dialog();
+        nothing_entered_dialog(6, "What do you want me to display?");
         return 0;
     }
     display_window(1);
     con_window(2, 3, 79, 21);
-    int index = fill_review_table();
+    int index = fill_table(kReviewRows, write_review_row);
     for (signed char key = read_table_key(); key != kKeyEscape; key = read_table_key()) {
         if (key == '5') {
             change_background();
@@ -84,28 +59,9 @@ int display_initial() {
 }
 
 int down_arrow(int index) {
-    if (index < kReviewRows + 1) {
-        return index;
-    }
-    const int row = con_where_y();
-    if (row > 1 && row < kReviewRows) {
-        return index;
-    }
-    if (index > kMaxSamples || ds.init_counts[index] == 0.0) {
-        return index;
-    }
-    con_goto(1, kReviewRows);
-    con_puts("\r\n");
-    write_review_row(index);
-    return index + 1;
+    return scroll_table_down(index, kReviewRows, write_review_row);
 }
 
 int up_arrow(int index) {
-    if (index - kReviewRows <= 1) {
-        return index;
-    }
-    con_goto(1, 1);
-    con_insert_row();
-    write_review_row(index - 20);
-    return index - 1;
+    return scroll_table_up(index, kReviewRows, write_review_row);
 }
