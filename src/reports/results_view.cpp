@@ -8,26 +8,21 @@
 #include "platform/console.h"
 #include "reports/reports.h"
 #include "shell/dataset.h"
+#include "shell/frame_chars.h"
 #include "shell/shell.h"
 
 namespace {
-
-constexpr int kLeftTee = 0xCC;
-constexpr int kHorizontal = 0xCD;
-constexpr int kRightTee = 0xB9;
-constexpr int kArrowUp = 0x18;
-constexpr int kArrowDown = 0x19;
 
 // The results table: screen columns 2-79, rows 5-21.
 constexpr int kTableRows = 17;
 
 void separator_line(int row) {
     con_goto(1, row);
-    con_putc(kLeftTee);
+    con_putc(kFrameLeftTee);
     for (int i = 0; i < 78; ++i) {
-        con_putc(kHorizontal);
+        con_putc(kFrameHorizontal);
     }
-    con_putc(kRightTee);
+    con_putc(kFrameRightTee);
 }
 
 void change_menu_line() {
