@@ -241,6 +241,53 @@ TEST_F(TerminalEndToEnd, HangUpKeepsAnUnsavedAssayInARecoveryFile) {
               "ENDHERE\r\n");
 }
 
+// The same short run under the terminal types labs meet: the characters are the same in
+// every one, and the PC colours come through (bright ones as bold where a terminal has
+// only eight colours).
+TEST(TerminalTypes, SameScreensAndColoursInEveryTerminal) {
+    struct Screens {
+        std::string welcome, menu, dialog;
+    };
+    const char* const types[] = {"xterm-256color", "xterm", "screen-256color", "tmux-256color",
+                                 "linux"};
+    Screens first;
+    for (const char* type : types) {
+        SCOPED_TRACE(type);
+        TempDirectory directory;
+        VtermSession term;
+        ASSERT_TRUE(term.start(vorn_binary(), {std::string("TERM=") + type}, directory.path()));
+        Screens seen;
+        ASSERT_TRUE(term.wait_for_text(37, 22, "VERSION 2.0")) << term.screen_dump();
+        seen.welcome = term.screen_dump();
+        EXPECT_EQ(term.fg_at(37, 22), kYellow);
+        EXPECT_EQ(term.bg_at(37, 22), kBlue);
+        ASSERT_TRUE(term.wait_for_text(35, 4, "[ MAIN MENU ]", kMenuTimeoutMs))
+            << term.screen_dump();
+        seen.menu = term.screen_dump();
+        EXPECT_EQ(term.fg_at(25, 6), kYellow);
+        EXPECT_EQ(term.bg_at(25, 6), kBlue);
+        term.send_text("4");  // nothing entered yet: the dialog box
+        ASSERT_TRUE(term.wait_for_text(27, 12, "You didn't enter any numbers"))
+            << term.screen_dump();
+        seen.dialog = term.screen_dump();
+        EXPECT_EQ(term.fg_at(27, 12), kWhite);
+        EXPECT_EQ(term.bg_at(27, 12), kRed);
+        term.send_key(TermKey::kEnter);
+        ASSERT_TRUE(term.wait_for([&] { return term.text_at(27, 12, 3) != "You"; }));
+        term.send_key(TermKey::kEscape);
+        const int status = term.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        if (first.welcome.empty()) {
+            first = seen;
+            continue;
+        }
+        EXPECT_EQ(seen.welcome, first.welcome);
+        EXPECT_EQ(seen.menu, first.menu);
+        EXPECT_EQ(seen.dialog, first.dialog);
+    }
+}
+
 TEST_F(TerminalEndToEnd, TooSmallATerminalShowsANoticeUntilItIsEnlarged) {
     start();
     wait_for_menu();
