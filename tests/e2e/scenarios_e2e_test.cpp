@@ -11,6 +11,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "e2e/vterm_harness.h"
 
@@ -202,6 +203,20 @@ class ScenarioEndToEnd : public ::testing::Test {
         }
     }
 
+    // Every row of the screen as text, and the colours of its cells, one string a row.
+    std::vector<std::string> snapshot() const {
+        std::vector<std::string> rows;
+        for (int row = 1; row <= 25; ++row) {
+            std::string line = term.row_text(row) + " |";
+            for (int column = 1; column <= 80; ++column) {
+                line += " " + std::to_string(term.fg_at(column, row)) + "/" +
+                        std::to_string(term.bg_at(column, row));
+            }
+            rows.push_back(line);
+        }
+        return rows;
+    }
+
     // The text at (column, row), one cell per character.
     void expect_text(int column, int row, const std::string& text) {
         EXPECT_EQ(term.text_at(column, row, cell_count(text)), text)
@@ -374,6 +389,20 @@ TEST_F(ScenarioEndToEnd, CountCorrectedInTheReviewShowsInTheResults) {
     term.send_text("3");
     ASSERT_TRUE(shown(1, 1, " CHANGE:   1)Cell line"));
     expect_text(2, 5, review_row(3, "FSK", 24.00));
+
+    // A header edit puts back the cells under its window: only the target on row 23 changes.
+    const std::vector<std::string> before = snapshot();
+    term.send_text("2");
+    ASSERT_TRUE(shown(33, 9, "CHANGE TARGET"));
+    expect_colors(33, 9, kBlack, kGreen);
+    expect_text(26, 11, "Current target name is pCAT3");
+    ASSERT_TRUE(answer(33, 13, "Enter new name:", "pCAT4"));
+    ASSERT_TRUE(shown(38, 23, "pCAT4"));
+    std::vector<std::string> expected = before;
+    expected[22] = snapshot()[22];
+    EXPECT_EQ(snapshot(), expected);
+    expect_text(30, 23, "TARGET: pCAT4       COUNTS FROM BLANK: 40.00");
+
     term.send_text("4");
     ASSERT_TRUE(answer(28, 12, "Enter sample number: ", "3"));
     ASSERT_TRUE(shown(27, 11, "Current CPM's for entry # 3"));
@@ -401,7 +430,7 @@ TEST_F(ScenarioEndToEnd, CountCorrectedInTheReviewShowsInTheResults) {
     expect_text(2, 7, result_row(3, "FSK", 440, 550, 500, 2.5));
     expect_text(2, 8, result_row(4, "dex", 120, 150, 100, 0.5));
     EXPECT_EQ(term.text_at(2, 9, 74), std::string(74, ' '));
-    expect_text(69, 23, "40.00");
+    expect_text(30, 23, "TARGET: pCAT4       COUNTS FROM BLANK: 40.00");
     term.send_key(TermKey::kEscape);
     ASSERT_TRUE(at_menu());
 
