@@ -13,6 +13,7 @@
 #include "reports/reports.h"
 #include "shell/dataset.h"
 #include "shell/shell.h"
+#include "support/data_sets.h"
 #include "support/harness.h"
 
 namespace {
@@ -20,16 +21,7 @@ namespace {
 // The data set of tests/fixtures/report/worked_example.prn.
 void worked_example() {
     std::snprintf(ds.filename_out, sizeof ds.filename_out, "ASSAY1.VRF");
-    std::snprintf(ds.cell_line, sizeof ds.cell_line, "HeLa");
-    std::snprintf(ds.cat_target, sizeof ds.cat_target, "CMV-CAT");
-    ds.blank_counts = 40.0;
-    const char* names[] = {"basal", "induced", "low", "half"};
-    const double counts[] = {200.0, 680.0, 24.0, 120.0};
-    for (int i = 1; i <= 4; ++i) {
-        std::snprintf(ds.sample_name[i], sizeof ds.sample_name[i], "%s", names[i - 1]);
-        ds.init_counts[i] = counts[i - 1];
-    }
-    ds.basal_level = 1;
+    fill_worked_example();
     ds.saved_yes = 1;
 }
 

@@ -11,6 +11,7 @@
 #include "reports/reports.h"
 #include "shell/dataset.h"
 #include "shell/text.h"
+#include "support/data_sets.h"
 #include "support/harness.h"
 
 namespace {
@@ -45,28 +46,9 @@ std::string row_of(std::initializer_list<std::pair<int, std::string>> pieces) {
 class ResultsViewTest : public VornTest {
   protected:
     // Entries 1 to n named "clone <i>", with counts 100 + i.
-    static void make_list(int n) {
-        for (int i = 1; i <= n; ++i) {
-            std::string name = "clone ";
-            name += std::to_string(i);
-            copy_field(ds.sample_name[i], name.c_str());
-            ds.init_counts[i] = 100.0 + i;
-        }
-        ds.basal_level = 1;
-    }
+    static void make_list(int n) { fill_clone_list(n); }
 
-    static void worked_example() {
-        std::snprintf(ds.cell_line, sizeof ds.cell_line, "HeLa");
-        std::snprintf(ds.cat_target, sizeof ds.cat_target, "CMV-CAT");
-        ds.blank_counts = 40.0;
-        const char* names[] = {"basal", "induced", "low", "half"};
-        const double counts[] = {200.0, 680.0, 24.0, 120.0};
-        for (int i = 1; i <= 4; ++i) {
-            std::snprintf(ds.sample_name[i], sizeof ds.sample_name[i], "%s", names[i - 1]);
-            ds.init_counts[i] = counts[i - 1];
-        }
-        ds.basal_level = 1;
-    }
+    static void worked_example() { fill_worked_example(); }
 
     // Runs the view with the keys scripted so far; it is left waiting for the next key.
     void show() {

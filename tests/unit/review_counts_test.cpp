@@ -7,6 +7,7 @@
 #include "shell/dataset.h"
 #include "shell/shell.h"
 #include "shell/text.h"
+#include "support/data_sets.h"
 #include "support/harness.h"
 
 namespace {
@@ -20,16 +21,8 @@ class ReviewTest : public VornTest {
 
     // Entries 1 to n named "clone <i>", with counts 100 + i.
     static void make_list(int n) {
-        for (int i = 1; i <= n; ++i) {
-            std::string name = "clone ";
-            name += std::to_string(i);
-            copy_field(ds.sample_name[i], name.c_str());
-            ds.init_counts[i] = 100.0 + i;
-        }
-        std::snprintf(ds.cell_line, sizeof ds.cell_line, "HeLa");
-        std::snprintf(ds.cat_target, sizeof ds.cat_target, "CMV-CAT");
-        ds.blank_counts = 40.0;
-        ds.basal_level = 1;
+        fill_clone_list(n);
+        fill_assay_header();
     }
 
     // The review as main-menu key 3 runs it, with a fresh screen and these keys.
