@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libcups2-dev)
 if [ "${1:-run}" = test ]; then
-    packages+=(libgtest-dev libvterm-dev cups-daemon cups-client dpkg-dev clang libclang-rt-14-dev)
+    packages+=(libgtest-dev libvterm-dev cups-daemon cups-client dpkg-dev file clang libclang-rt-14-dev)
 fi
 
 missing=()

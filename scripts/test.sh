@@ -12,3 +12,7 @@ if [ -z "${FUZZ_SECONDS:-}" ]; then
     if [ "${CI:-}" = true ]; then FUZZ_SECONDS=60; else FUZZ_SECONDS=10; fi
 fi
 FUZZ_SECONDS="$FUZZ_SECONDS" "$here/scripts/fuzz.sh"
+
+# The Debian package: its dependencies, and (as root) that it installs and the installed
+# vorn starts and quits with ESC.
+"$here/scripts/check-package.sh"

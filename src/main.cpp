@@ -1,12 +1,30 @@
 // VORN: works up the counts of a CAT reporter assay.
 #include <cstdio>
 
+#include "files/results_files.h"
 #include "platform/program_exit.h"
 #include "platform/terminal.h"
 #include "shell/dataset.h"
 #include "shell/shell.h"
 
+namespace {
+
+std::string recovered_file;
+
+// When the terminal goes away or VORN is told to stop, an unsaved data set is kept in a
+// recovery file (RECOV001.VRF and on) rather than lost; loading it gives the data set back.
+void keep_unsaved_data_set() {
+    close_open_files();
+    char name[kFileNameSize];
+    if (save_recovery_file(name, sizeof name)) {
+        recovered_file = name;
+    }
+}
+
+}  // namespace
+
 int main() {
+    terminal_on_termination = keep_unsaved_data_set;
     ConsoleBackend* terminal = terminal_start();
     if (terminal == nullptr) {
         return 2;
@@ -24,6 +42,9 @@ int main() {
     terminal_stop();
     if (!message.empty()) {
         std::fprintf(stderr, "vorn: %s\n", message.c_str());
+    }
+    if (!recovered_file.empty()) {
+        std::fprintf(stderr, "vorn: the unsaved assay was kept in %s\n", recovered_file.c_str());
     }
     terminal_end_by_signal();
     return status;

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/directory.h"
 #include "shell/dataset.h"
+#include "shell/frame_chars.h"
 #include "shell/shell.h"
 #include "shell/text.h"
 
@@ -24,11 +25,6 @@ constexpr int kPaneBottom = 23;
 constexpr int kPaneRows = kPaneBottom - kPaneTop + 1;
 
 constexpr int kDividerColumn = 22;
-constexpr int kDividerTop = 203;  // joins the big window's top edge
-constexpr int kDividerMiddle = 186;
-constexpr int kDividerBottom = 202;  // joins its bottom edge
-constexpr int kArrowUp = 0x18;
-constexpr int kArrowDown = 0x19;
 
 // The list reads an extended key as its scan code less 100, kept as a signed character.
 constexpr int kUp = static_cast<signed char>(kScanUp - 100);      // -28
@@ -89,13 +85,13 @@ bool guard_lets_us_replace() {
 
 void draw_divider() {
     con_goto(kDividerColumn, 2);
-    con_putc(kDividerTop);
+    con_putc(kFrameTopTee);
     for (int row = 3; row <= 23; ++row) {
         con_goto(kDividerColumn, row);
-        con_putc(kDividerMiddle);
+        con_putc(kFrameVertical);
     }
     con_goto(kDividerColumn, 24);
-    con_putc(kDividerBottom);
+    con_putc(kFrameBottomTee);
 }
 
 void draw_key_hints(const char* enter_word) {

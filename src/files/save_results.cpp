@@ -14,15 +14,6 @@ namespace {
 constexpr int kNameFieldWidth = 9;  // 8 characters of base name
 constexpr char kNoName[] = "noname";
 
-void nothing_to_save_dialog() {
-    make_window();
-    write_at(7, 4, "What do you want me to save?");
-    write_at(7, 5, "You didn't enter any numbers");
-    write_at(10, 8, "Press ENTER to continue");
-    pause_me(0);
-    restore_screen();
-}
-
 // The name dialog; `typed` holds kNameFieldWidth bytes and may come back empty.
 void ask_file_name(char* typed) {
     make_window();
@@ -117,7 +108,7 @@ bool write_results_file(const char* name) {
 
 void send_to_file() {
     if (ds.init_counts[1] == 0.0) {
-        nothing_to_save_dialog();
+        nothing_entered_dialog(7, "What do you want me to save?");
         return;
     }
     char name_before[kFileNameSize];

@@ -227,6 +227,10 @@ int con_getkey_echo() {
     return key;
 }
 
+// Ctrl-Z marks the end of a DOS text file: typed into a name and saved, it would cut every
+// file holding that name short, and the file could no longer be loaded. It is not taken.
+constexpr int kCtrlZ = 26;
+
 int con_read_line(char* buffer, int limit) {
     int length = 0;
     for (;;) {
@@ -241,7 +245,7 @@ int con_read_line(char* buffer, int limit) {
                 --length;
                 con_puts("\b \b");
             }
-        } else if (!extended && length < limit) {
+        } else if (!extended && key != kCtrlZ && length < limit) {
             buffer[length++] = static_cast<char>(key);
             con_putc(key);
         }

@@ -37,8 +37,8 @@ http_t* connect_to_server() {
     return http;
 }
 
-// A stopped queue or one that rejects jobs would hold the report or throw it away; the
-// user is told at once instead.
+// A stopped queue would hold the report until someone starts it again, and one that rejects
+// jobs would refuse it anyway: the user is told at once instead.
 bool takes_jobs(const cups_dest_t* dest) {
     const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
     const char* accepting =

@@ -310,6 +310,12 @@ const char* capability(const char* name) {
     return value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
+// putp() goes through standard output's buffer, not the terminal library's own.
+void send_capability(const char* value) {
+    putp(value);
+    std::fflush(stdout);
+}
+
 void set_up_colors() {
     palette_size = 0;
     if (has_colors() && start_color() == OK) {
@@ -328,7 +334,7 @@ void set_up_cursor_style() {
     const char* set_style = capability("Ss");
     cursor_style_reset = capability("Se");
     if (set_style != nullptr && cursor_style_reset != nullptr) {
-        putp(tiparm(set_style, kBlinkingUnderline));
+        send_capability(tiparm(set_style, kBlinkingUnderline));
     } else {
         cursor_style_reset = nullptr;
     }
@@ -374,11 +380,13 @@ void terminal_stop() {
     if (terminal == nullptr) {
         return;
     }
-    remove_terminal_signals();
     if (cursor_style_reset != nullptr) {
-        putp(cursor_style_reset);
+        send_capability(cursor_style_reset);
     }
     endwin();
+    // Only now: a request to end that comes while the terminal is put back is still noted,
+    // and terminal_end_by_signal() honours it.
+    remove_terminal_signals();
     terminal = nullptr;
 }
 

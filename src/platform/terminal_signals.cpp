@@ -86,6 +86,11 @@ void install_terminal_signals() {
     screen_up = 0;
     for (int i = 0; i < kEndCount; ++i) {
         install(kEndSignals[i], on_end_request, &previous_end[i]);
+        if (previous_end[i].sa_handler == SIG_IGN) {
+            // Started to ignore it (nohup, a background job): keep it so. A terminal that
+            // goes away still ends VORN through the hang-up that its wait sees.
+            sigaction(kEndSignals[i], &previous_end[i], nullptr);
+        }
     }
     install(SIGWINCH, on_resize, &previous_winch);
     for (int i = 0; i < kCrashCount; ++i) {

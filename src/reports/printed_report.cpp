@@ -112,15 +112,6 @@ void closing_line() {
     print_char(kFormFeed);
 }
 
-void nothing_to_print_dialog() {
-    make_window();
-    write_at(7, 4, "What do you want me to print?");
-    write_at(7, 5, "You didn't enter any numbers");
-    write_at(10, 8, "Press ENTER to continue");
-    pause_me(0);
-    restore_screen();
-}
-
 void save_first_dialog() {
     make_window();
     write_at(4, 4, "You need to save you results first?");
@@ -161,7 +152,7 @@ bool print_report() {
 
 void send_to_printer() {
     if (ds.init_counts[1] == 0.0) {
-        nothing_to_print_dialog();
+        nothing_entered_dialog(7, "What do you want me to print?");
         return;
     }
     if (ds.saved_yes == 0) {

@@ -23,4 +23,11 @@ void write_table_row(const char* row);
 // 100 (Up -28, Down -20), every other key as itself, both as a signed 8-bit character.
 signed char read_table_key();
 constexpr signed char kTableKeyUp = -28;
+// The one-row scrolling of a table window of `rows` rows, shared by the results view and
+// the counts review. `write_row(i)` writes entry i's row from the cursor. fill_table writes
+// entries 1 to `rows` (or to the end of a shorter list) and returns the table's index: the
+// entry the next Down brings in, or the last entry when the list fits the window.
+int fill_table(int rows, void (*write_row)(int));
+int scroll_table_down(int index, int rows, void (*write_row)(int));
+int scroll_table_up(int index, int rows, void (*write_row)(int));
 constexpr signed char kTableKeyDown = -20;

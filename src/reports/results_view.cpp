@@ -8,26 +8,21 @@
 #include "platform/console.h"
 #include "reports/reports.h"
 #include "shell/dataset.h"
+#include "shell/frame_chars.h"
 #include "shell/shell.h"
 
 namespace {
-
-constexpr int kLeftTee = 0xCC;
-constexpr int kHorizontal = 0xCD;
-constexpr int kRightTee = 0xB9;
-constexpr int kArrowUp = 0x18;
-constexpr int kArrowDown = 0x19;
 
 // The results table: screen columns 2-79, rows 5-21.
 constexpr int kTableRows = 17;
 
 void separator_line(int row) {
     con_goto(1, row);
-    con_putc(kLeftTee);
+    con_putc(kFrameLeftTee);
     for (int i = 0; i < 78; ++i) {
-        con_putc(kHorizontal);
+        con_putc(kFrameHorizontal);
     }
-    con_putc(kRightTee);
+    con_putc(kFrameRightTee);
 }
 
 void change_menu_line() {
@@ -101,31 +96,6 @@ void write_results_row(int i) {
     write_table_row(row);
 }
 
-// Entries 1 to 17 (or to the end of a shorter list); returns the view's index.
-int fill_results_table() {
-    int index = 0;
-    for (int i = 1; i <= kTableRows; ++i) {
-        if (i > 1) {
-            con_puts("\r\n");
-        }
-        write_results_row(i);
-        if (ds.init_counts[i + 1] == 0.0) {
-            return i;
-        }
-        index = i + 1;
-    }
-    return index;
-}
-
-void nothing_to_display_dialog() {
-    make_window();
-    write_at(6, 4, "What do you want me to display?");
-    write_at(7, 5, "You didn't enter any numbers");
-    write_at(10, 8, "Press ENTER to continue");
-    pause_me(0);
-    restore_screen();
-}
-
 // A cell put straight into the window's last column of the cursor's row; the cursor stays.
 void put_in_last_column(unsigned char ch) {
     const ConsoleState& s = con_state();
@@ -189,7 +159,7 @@ void display_window(int yn) {
 
 void send_to_display() {
     if (ds.init_counts[1] == 0.0) {
-        nothing_to_display_dialog();
+        nothing_entered_dialog(6, "What do you want me to display?");
         return;
     }
     calculate_all();
@@ -197,7 +167,7 @@ void send_to_display() {
     separator_line(4);
     column_headings();
     con_window(2, 5, 79, 21);
-    int index = fill_results_table();
+    int index = fill_table(kTableRows, write_results_row);
     for (signed char key = read_table_key(); key != kKeyEscape; key = read_table_key()) {
         if (key == kTableKeyUp) {
             index = up_arr(index);
@@ -208,29 +178,53 @@ void send_to_display() {
     con_window(1, 1, kScreenColumns, kScreenRows);
 }
 
-int down_arr(int index) {
-    if (index <= kTableRows) {
-        return index;
+int fill_table(int rows, void (*write_row)(int)) {
+    int index = 0;
+    for (int i = 1; i <= rows; ++i) {
+        if (i > 1) {
+            con_puts("\r\n");
+        }
+        write_row(i);
+        if (ds.init_counts[i + 1] == 0.0) {
+            return i;
+        }
+        index = i + 1;
     }
+    return index;
+}
+
+int scroll_table_down(int index, int rows, void (*write_row)(int)) {
+    if (index <= rows) {
+        return index;  // the whole list fits the window
+    }
+    // Only from the top or bottom row, where a scroll or an edit command leaves the cursor.
     const int row = con_where_y();
-    if (row > 1 && row < kTableRows) {
+    if (row > 1 && row < rows) {
         return index;
     }
     if (index > kMaxSamples || ds.init_counts[index] == 0.0) {
-        return index;
+        return index;  // the last entry is already on the bottom row
     }
-    con_goto(1, kTableRows);
+    con_goto(1, rows);
     con_puts("\r\n");
-    write_results_row(index);
+    write_row(index);
     return index + 1;
 }
 
-int up_arr(int index) {
-    if (index <= kTableRows + 1) {
-        return index;
+int scroll_table_up(int index, int rows, void (*write_row)(int)) {
+    if (index <= rows + 1) {
+        return index;  // entry 1 is already on the top row
     }
     con_goto(1, 1);
     con_insert_row();
-    write_results_row(index - 18);
+    write_row(index - (rows + 1));
     return index - 1;
+}
+
+int down_arr(int index) {
+    return scroll_table_down(index, kTableRows, write_results_row);
+}
+
+int up_arr(int index) {
+    return scroll_table_up(index, kTableRows, write_results_row);
 }

@@ -6,11 +6,10 @@
 #include "reports/reports.h"
 #include "settings/settings.h"
 #include "shell/dataset.h"
+#include "shell/frame_chars.h"
 #include "shell/shell.h"
 
 namespace {
-
-constexpr int kFrameHorizontal = 205;
 
 void menu_frame_line(int row, int left, int right) {
     con_goto(11, row);
@@ -88,17 +87,17 @@ int vorn_main() {
 }
 
 void main_menu() {
-    menu_frame_line(3, 201, 187);
-    menu_frame_line(4, 204, 185);
+    menu_frame_line(3, kFrameTopLeft, kFrameTopRight);
+    menu_frame_line(4, kFrameLeftTee, kFrameRightTee);
     write_at(35, 4, "[ MAIN MENU ]");
     for (int row = 5; row <= 20; ++row) {
         con_goto(11, row);
-        con_putc(186);
+        con_putc(kFrameVertical);
         con_goto(70, row);
-        con_putc(186);
+        con_putc(kFrameVertical);
     }
-    menu_frame_line(21, 204, 185);
-    menu_frame_line(22, 200, 188);
+    menu_frame_line(21, kFrameLeftTee, kFrameRightTee);
+    menu_frame_line(22, kFrameBottomLeft, kFrameBottomRight);
     write_at(35, 21, "[ ESC TO QUIT ]");
     write_at(25, 6, "1) Enter CPM's from the keyboard");
     write_at(25, 8, "2) Load CPM's from the file");

@@ -47,6 +47,15 @@ void invalid_entry() {
     restore_screen();
 }
 
+void nothing_entered_dialog(int question_column, const char* question) {
+    make_window();
+    write_at(question_column, 4, question);
+    write_at(7, 5, "You didn't enter any numbers");
+    write_at(10, 8, "Press ENTER to continue");
+    pause_me(0);
+    restore_screen();
+}
+
 void file_error(const char* file_name, const char* rw, TextFile** fptr) {
     if (fptr != nullptr) {
         file_close(*fptr);

@@ -30,6 +30,10 @@ int pause_me(int yn);
 // The error tune, one second.
 void wrong();
 void invalid_entry();
+// The dialog of a command that finds no data set: `question` ("What do you want me to
+// save?" and the like) at `question_column` of dialog row 4, "You didn't enter any
+// numbers" below it, then a wait for ENTER.
+void nothing_entered_dialog(int question_column, const char* question);
 // The fatal file error: closes *fptr (when given and open), shows the message and ends the
 // program with exit status 1.
 [[noreturn]] void file_error(const char* file_name, const char* rw, TextFile** fptr);

@@ -5,16 +5,11 @@
 
 #include "platform/console.h"
 #include "shell/dataset.h"
+#include "shell/frame_chars.h"
 #include "shell/shell.h"
 
 namespace {
 
-constexpr int kTopLeft = 201;
-constexpr int kHorizontal = 205;
-constexpr int kTopRight = 187;
-constexpr int kVertical = 186;
-constexpr int kBottomLeft = 200;
-constexpr int kBottomRight = 188;
 constexpr int kBlankCell = 255;
 
 // One frame line, written character by character from the cursor.
@@ -33,16 +28,16 @@ void make_window() {
     con_background(kRed);
     con_text_color(kWhite);
     con_goto(1, 2);
-    frame_line(kTopLeft, kHorizontal, kTopRight, 38);
+    frame_line(kFrameTopLeft, kFrameHorizontal, kFrameTopRight, 38);
     for (int y = 3; y <= 8; ++y) {
         con_goto(1, y);
-        con_putc(kVertical);
+        con_putc(kFrameVertical);
         delchars(38);
         con_goto(40, y);
-        con_putc(kVertical);
+        con_putc(kFrameVertical);
     }
     con_goto(1, 9);
-    frame_line(kBottomLeft, kHorizontal, kBottomRight, 38);
+    frame_line(kFrameBottomLeft, kFrameHorizontal, kFrameBottomRight, 38);
 }
 
 void make_big_window() {
@@ -51,15 +46,15 @@ void make_big_window() {
     con_text_color(kYellow);
     con_clear();
     con_goto(1, 2);
-    frame_line(kTopLeft, kHorizontal, kTopRight, 78);
+    frame_line(kFrameTopLeft, kFrameHorizontal, kFrameTopRight, 78);
     for (int y = 3; y <= 23; ++y) {
         con_goto(1, y);
-        con_putc(kVertical);
+        con_putc(kFrameVertical);
         con_goto(80, y);
-        con_putc(kVertical);
+        con_putc(kFrameVertical);
     }
     con_goto(1, 24);
-    frame_line(kBottomLeft, kHorizontal, kBottomRight, 78);
+    frame_line(kFrameBottomLeft, kFrameHorizontal, kFrameBottomRight, 78);
 }
 
 void make_change_window(const char* ww) {
@@ -71,15 +66,15 @@ void make_change_window(const char* ww) {
     con_window(21, 9, 60, 17);
     con_goto(1, 1);
     con_text_color(kBlack);
-    frame_line(kTopLeft, kHorizontal, kTopRight, 38);
+    frame_line(kFrameTopLeft, kFrameHorizontal, kFrameTopRight, 38);
     for (int y = 2; y <= 7; ++y) {
         con_goto(1, y);
-        con_putc(kVertical);
+        con_putc(kFrameVertical);
         con_goto(40, y);
-        con_putc(kVertical);
+        con_putc(kFrameVertical);
     }
     con_goto(1, 8);
-    frame_line(kBottomLeft, kHorizontal, kBottomRight, 38);
+    frame_line(kFrameBottomLeft, kFrameHorizontal, kFrameBottomRight, 38);
     write_at((40 - static_cast<int>(std::strlen(ww))) / 2, 1, ww);
 }
 

@@ -123,6 +123,7 @@ server_running() { lpstat -r 2>/dev/null | grep -q "is running"; }
 wait_until "the private CUPS server" server_running
 
 lpadmin -p vornraw -E -v "capture:$dir/out.bin" -m raw 2>/dev/null
+lpadmin -p vornother -E -v "capture:$dir/other.bin" -m raw 2>/dev/null
 lpadmin -d vornraw
 
 run_case() {
@@ -131,10 +132,15 @@ run_case() {
 
 # A report printed in full reaches the device byte for byte.
 run_case PrintsTheReportThroughTheDefaultQueue
-job_done() { [ -f "$dir/out.bin" ] && [ -z "$(lpstat -o vornraw)" ]; }
-wait_until "the print job" job_done
+job_done() { [ -f "$dir/$2" ] && [ -z "$(lpstat -o "$1")" ]; }
+wait_until "the print job" job_done vornraw out.bin
 cmp "$fixture" "$dir/out.bin"
 lpstat -W completed -o vornraw | grep -q "vornraw-1 "
+
+# Another destination, chosen the way the user chooses one for every program.
+PRINTER=vornother run_case PrintsTheReportThroughTheDefaultQueue
+wait_until "the print job on the other queue" job_done vornother other.bin
+cmp "$fixture" "$dir/other.bin"
 
 # A queue that will not print now: the printer dialog, and no job left behind.
 cupsdisable vornraw

@@ -5,6 +5,11 @@
 #include <vterm.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,11 +32,18 @@ std::string repeated(const std::string& glyph, int count) {
     return text;
 }
 
+// The program under test: the one just built, or the one VORN_E2E_BINARY names (the
+// package check runs these tests against the installed vorn).
+std::string vorn_binary() {
+    const char* installed = std::getenv("VORN_E2E_BINARY");
+    return installed != nullptr ? installed : VORN_BINARY;
+}
+
 class TerminalEndToEnd : public ::testing::Test {
   protected:
     void start(const std::vector<std::string>& environment = {}) {
         ASSERT_FALSE(directory.path().empty());
-        ASSERT_TRUE(term.start(VORN_BINARY, environment, directory.path()));
+        ASSERT_TRUE(term.start(vorn_binary(), environment, directory.path()));
     }
 
     void wait_for_menu() {
@@ -39,10 +51,11 @@ class TerminalEndToEnd : public ::testing::Test {
             << term.screen_dump();
     }
 
-    // The terminal as the user had it: normal screen, cursor shown, lines cooked.
+    // The terminal as the user had it: normal screen, the usual cursor shown, lines cooked.
     void expect_terminal_restored() {
         EXPECT_FALSE(term.altscreen());
         EXPECT_TRUE(term.cursor_visible());
+        EXPECT_EQ(term.cursor_shape(), VTERM_PROP_CURSORSHAPE_BLOCK);
         EXPECT_TRUE(term.line_modes_cooked());
     }
 
@@ -109,6 +122,8 @@ TEST_F(TerminalEndToEnd, WelcomeMenuInvalidKeyAndEscapeLeaveTheTerminalAsItWas) 
     ASSERT_TRUE(term.wait_for_text(37, 22, "VERSION 2.0")) << term.screen_dump();
     EXPECT_TRUE(term.altscreen());
     EXPECT_FALSE(term.cursor_visible());
+    EXPECT_EQ(term.cursor_shape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);  // for when it shows
+    EXPECT_FALSE(term.line_modes_cooked());
     expect_block_word(3, {3, 14, 25, 36, 47, 58, 69});
     expect_block_word(9, {32, 43});
     expect_block_word(15, {21, 32, 43, 54});
@@ -158,10 +173,16 @@ struct EndingSignal {
     bool at_menu;  // else during the welcome screen's wait
 };
 
+std::ostream& operator<<(std::ostream& out, const EndingSignal& ending) {
+    return out << strsignal(ending.signal_number) << (ending.at_menu ? " at the menu" : "");
+}
+
 class TerminalEndsOnSignal : public TerminalEndToEnd,
                              public ::testing::WithParamInterface<EndingSignal> {};
 
-// Started as on a bare server (no locale set), so the frames must still come out whole.
+// An ending request, at a key read or in a wait, and a crash signal (SIGABRT takes the path
+// of SIGSEGV and the others) all leave the terminal as it was. Started as on a bare server
+// (no locale set), so the frames must still come out whole.
 TEST_P(TerminalEndsOnSignal, RestoresTheTerminalAndDiesOfTheSignal) {
     start({"LC_ALL", "LANG", "LC_CTYPE"});
     ASSERT_TRUE(term.wait_for_text(37, 22, "VERSION 2.0")) << term.screen_dump();
@@ -178,8 +199,94 @@ TEST_P(TerminalEndsOnSignal, RestoresTheTerminalAndDiesOfTheSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalEndsOnSignal,
-                         ::testing::Values(EndingSignal{SIGTERM, true},
-                                           EndingSignal{SIGHUP, false}));
+                         ::testing::Values(EndingSignal{SIGTERM, true}, EndingSignal{SIGHUP, false},
+                                           EndingSignal{SIGABRT, true}));
+
+// A connection that drops (SIGHUP) while a typed assay is unsaved: the assay is kept in a
+// recovery file that overwrites nothing, and the terminal is put back.
+TEST_F(TerminalEndToEnd, HangUpKeepsAnUnsavedAssayInARecoveryFile) {
+    { std::ofstream(directory.path() + "/RECOV001.VRF") << "an earlier recovery"; }
+    start();
+    wait_for_menu();
+    term.send_text("1");
+    ASSERT_TRUE(term.wait_for_text(33, 12, "Enter cell line")) << term.screen_dump();
+    term.send_text("HeLa\r");
+    ASSERT_TRUE(term.wait_for_text(32, 12, "Enter target name")) << term.screen_dump();
+    term.send_text("pCAT3\r");
+    ASSERT_TRUE(term.wait_for_text(27, 12, "Enter counts from the blank")) << term.screen_dump();
+    term.send_text("40\r");
+    ASSERT_TRUE(term.wait_for_text(24, 9, "Enter designation for sample # 1"))
+        << term.screen_dump();
+    term.send_text("ctrl\r");
+    ASSERT_TRUE(term.wait_for_text(29, 16, "Enter counts for ctrl")) << term.screen_dump();
+    term.send_text("1500\r");
+    ASSERT_TRUE(term.wait_for_text(24, 9, "Enter designation for sample # 2"))
+        << term.screen_dump();
+    term.send_signal(SIGHUP);
+    const int status = term.wait_exit();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+    expect_terminal_restored();
+    std::ifstream earlier(directory.path() + "/RECOV001.VRF");
+    std::stringstream earlier_text;
+    earlier_text << earlier.rdbuf();
+    EXPECT_EQ(earlier_text.str(), "an earlier recovery");
+    std::ifstream kept(directory.path() + "/RECOV002.VRF", std::ios::binary);
+    std::stringstream kept_text;
+    kept_text << kept.rdbuf();
+    EXPECT_EQ(kept_text.str(),
+              "RECOV002.VRF\r\n\r\n//DO NOT EDIT THIS FILE!!!\r\n\r\nBEGINHERECELLLINE\r\nHeLa\r\n"
+              "\r\nBEGINHERETARGET\r\npCAT3\r\n\r\nBEGINHEREBLANK\r\n40.000000\r\n\r\n"
+              "BEGINHEREBASALLEVEL\r\n0\r\n\r\nBEGINHERESAMPLES\r\nctrl\r\n1500.000000\r\n"
+              "ENDHERE\r\n");
+}
+
+// The same short run under the terminal types labs meet: the characters are the same in
+// every one, and the PC colours come through (bright ones as bold where a terminal has
+// only eight colours).
+TEST(TerminalTypes, SameScreensAndColoursInEveryTerminal) {
+    struct Screens {
+        std::string welcome, menu, dialog;
+    };
+    const char* const types[] = {"xterm-256color", "xterm", "screen-256color", "tmux-256color",
+                                 "linux"};
+    Screens first;
+    for (const char* type : types) {
+        SCOPED_TRACE(type);
+        TempDirectory directory;
+        VtermSession term;
+        ASSERT_TRUE(term.start(vorn_binary(), {std::string("TERM=") + type}, directory.path()));
+        Screens seen;
+        ASSERT_TRUE(term.wait_for_text(37, 22, "VERSION 2.0")) << term.screen_dump();
+        seen.welcome = term.screen_dump();
+        EXPECT_EQ(term.fg_at(37, 22), kYellow);
+        EXPECT_EQ(term.bg_at(37, 22), kBlue);
+        ASSERT_TRUE(term.wait_for_text(35, 4, "[ MAIN MENU ]", kMenuTimeoutMs))
+            << term.screen_dump();
+        seen.menu = term.screen_dump();
+        EXPECT_EQ(term.fg_at(25, 6), kYellow);
+        EXPECT_EQ(term.bg_at(25, 6), kBlue);
+        term.send_text("4");  // nothing entered yet: the dialog box
+        ASSERT_TRUE(term.wait_for_text(27, 12, "You didn't enter any numbers"))
+            << term.screen_dump();
+        seen.dialog = term.screen_dump();
+        EXPECT_EQ(term.fg_at(27, 12), kWhite);
+        EXPECT_EQ(term.bg_at(27, 12), kRed);
+        term.send_key(TermKey::kEnter);
+        ASSERT_TRUE(term.wait_for([&] { return term.text_at(27, 12, 3) != "You"; }));
+        term.send_key(TermKey::kEscape);
+        const int status = term.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        if (first.welcome.empty()) {
+            first = seen;
+            continue;
+        }
+        EXPECT_EQ(seen.welcome, first.welcome);
+        EXPECT_EQ(seen.menu, first.menu);
+        EXPECT_EQ(seen.dialog, first.dialog);
+    }
+}
 
 TEST_F(TerminalEndToEnd, TooSmallATerminalShowsANoticeUntilItIsEnlarged) {
     start();

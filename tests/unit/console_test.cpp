@@ -207,6 +207,13 @@ TEST_F(ConsoleTest, LineInput) {
          "1",
          "←1     "},
         {"empty", [](ScriptedConsole& c) { c.type("\r"); }, 5, "", "       "},
+        {"ctrl-z not taken",
+         [](ScriptedConsole& c) {
+             c.type(
+                 "a\x1a"
+                 "b\r");
+         },
+         5, "ab", "ab     "},
         {"after limit, backspace frees room", [](ScriptedConsole& c) { c.type("abcdefg\bxy\r"); },
          5, "abcdx", "abcdx  "},
     };

@@ -103,6 +103,38 @@ TEST_F(LoadResultsTest, SavedFileLoadsBackToTheSameDataSet) {
     EXPECT_TRUE(in_standard_state());
 }
 
+TEST_F(LoadResultsTest, DataSetSavedByTheProgramLoadsBackUnchanged) {
+    reset_data_set();
+    std::strcpy(ds.cell_line, "HeLa");
+    std::strcpy(ds.cat_target, "pCAT3");
+    ds.blank_counts = 120.5;
+    ds.basal_level = 3;
+    for (int i = 1; i <= 100; ++i) {
+        std::snprintf(ds.sample_name[i], kNameSize, "sample%03d-ABCD", i);
+        ds.init_counts[i] = 1000.0 + i + 0.25;
+    }
+    std::strcpy(ds.filename_out, "round.vrf");
+    ds.saved_yes = 0;
+    send_to_file();
+    ASSERT_EQ(ds.saved_yes, 1);
+    const AssayDataSet saved = ds;
+
+    reset_data_set();
+    console.enter();
+    ASSERT_FALSE(run(load_file).waiting);
+    EXPECT_STREQ(ds.cell_line, saved.cell_line);
+    EXPECT_STREQ(ds.cat_target, saved.cat_target);
+    EXPECT_EQ(ds.blank_counts, saved.blank_counts);
+    EXPECT_EQ(ds.basal_level, saved.basal_level);
+    ASSERT_EQ(sample_count(), 100);
+    for (int i = 1; i <= 101; ++i) {
+        EXPECT_STREQ(ds.sample_name[i], saved.sample_name[i]) << i;
+        EXPECT_EQ(ds.init_counts[i], saved.init_counts[i]) << i;
+    }
+    EXPECT_STREQ(ds.filename_out, "round.vrf");
+    EXPECT_EQ(ds.saved_yes, 1);
+}
+
 TEST_F(LoadResultsTest, LoadingMarksTheDataSetSaved) {
     ds.saved_yes = 0;
     ds.init_counts[1] = 0.0;  // nothing to lose

@@ -4,6 +4,7 @@
 // CUPS server with a raw queue, names its directory in VORN_PRIVATE_CUPS and compares what
 // the queue's device received with the report fixture.
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -94,6 +95,7 @@ TEST_F(PrivateCupsTest, PrintsTheReportThroughTheDefaultQueue) {
     EXPECT_EQ(screen_text(25, 11, 30), std::string(30, ' '));  // no dialog
     EXPECT_EQ(ds.fp4, nullptr);
     EXPECT_LT(seconds, 1.0);
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");  // libcups left the numbers alone
     std::printf("report sent to the private CUPS server in %.3f s\n", seconds);
 }
 

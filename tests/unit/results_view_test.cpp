@@ -10,6 +10,7 @@
 
 #include "reports/reports.h"
 #include "shell/dataset.h"
+#include "shell/text.h"
 #include "support/harness.h"
 
 namespace {
@@ -46,7 +47,9 @@ class ResultsViewTest : public VornTest {
     // Entries 1 to n named "clone <i>", with counts 100 + i.
     static void make_list(int n) {
         for (int i = 1; i <= n; ++i) {
-            std::snprintf(ds.sample_name[i], sizeof ds.sample_name[i], "clone %d", i);
+            std::string name = "clone ";
+            name += std::to_string(i);
+            copy_field(ds.sample_name[i], name.c_str());
             ds.init_counts[i] = 100.0 + i;
         }
         ds.basal_level = 1;

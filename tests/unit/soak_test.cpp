@@ -29,6 +29,8 @@ void check_after_command() {
         observed_failure = "a command left the cursor shown";
     } else if (s.background_color != (ds.background_color & 7)) {
         observed_failure = "a command left a background other than the user's";
+    } else if (s.text_color != kYellow) {
+        observed_failure = "a command left a text colour other than yellow";
     } else {
         observed_failure = data_set_rule_broken();
     }

@@ -1,0 +1,504 @@
+// Whole sessions with the real program in an 80 x 25 pseudo-terminal: a data set typed in and
+// saved, a results file loaded and a colour changed, counts corrected in the review, and a
+// protocol made and used. Each step waits for the screen the user would wait for, then types.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e/vterm_harness.h"
+
+namespace {
+
+constexpr int kBlack = 0;
+constexpr int kBlue = 1;
+constexpr int kGreen = 2;
+constexpr int kRed = 4;
+// The PC's backgrounds have eight colours: the "white" of a highlight or an input field
+// shows as light grey.
+constexpr int kWhiteBackground = 7;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
+// The welcome screen stays up for two seconds before the menu.
+constexpr int kMenuTimeoutMs = 6000;
+
+int cell_count(const std::string& utf8) {
+    int count = 0;
+    for (const char c : utf8) {
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return count;
+}
+
+// A DOS text file: every line ends with CR LF.
+std::string dos_lines(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string defaults_file(int background_color) {
+    char colour_line[64];
+    std::snprintf(colour_line, sizeof colour_line, "#%d    \t\t\t/Background color/",
+                  background_color);
+    return dos_lines({"/defaults.vrn/", "", "/DO NOT EDIT OR MODIFY THIS FILE/",
+                      "/TO CHANGE DEFAULTS USE CHANGE DEFAULTS OPTION FROM FROM THE MAIN MENU/", "",
+                      "BEGINHERE", "#500  \t\t\t/Toluene added/", "#400  \t\t\t/Toluene removed/",
+                      colour_line, "ENDHERE", ""}) +
+           "/DO NOT EDIT OR MODIFY THIS FILE/   ";
+}
+
+// One row of the results table as the user reads it from column 2: number, name, INITIAL,
+// T-CORR, B-CORR and X-FOLD, with the values worked out by hand.
+std::string result_row(int entry, const char* name, double initial, double tcorr, double bcorr,
+                       double xfold) {
+    char row[128];
+    std::snprintf(row, sizeof row, " #%3d   %-15s %9.2f %9.2f %9.2f %20.2f", entry, name, initial,
+                  tcorr, bcorr, xfold);
+    return row;
+}
+
+constexpr int kRunFiles = 23;
+constexpr int kListRows = 21;
+
+// run01.vrf, RUN02.VRF, run03.vrf ...: sorted ignoring case, they stay in number order.
+std::string run_file_name(int entry) {
+    char name[16];
+    std::snprintf(name, sizeof name, entry % 2 == 0 ? "RUN%02d.VRF" : "run%02d.vrf", entry);
+    return name;
+}
+
+// One row of the initial counts review from column 2: number, name and counts as typed.
+std::string review_row(int entry, const char* name, double counts) {
+    char row[128];
+    std::snprintf(row, sizeof row, "                      #%3d     %-15s %9.2f", entry, name,
+                  counts);
+    return row;
+}
+
+class ScenarioEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_FALSE(directory.path().empty()); }
+
+    std::string path_of(const std::string& name) const { return directory.path() + "/" + name; }
+
+    void write_file(const std::string& name, const std::string& bytes) const {
+        std::ofstream out(path_of(name), std::ios::binary);
+        out << bytes;
+    }
+
+    std::string read_file(const std::string& name) const {
+        std::ifstream in(path_of(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::set<std::string> directory_names() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    ::testing::AssertionResult shown(int column, int row, const std::string& text,
+                                     int timeout_ms = VtermSession::kDefaultTimeoutMs) {
+        if (term.wait_for_text(column, row, text, timeout_ms)) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "\"" << text << "\" not at " << column << "," << row << "\n"
+               << term.screen_dump();
+    }
+
+    // The menu with nothing over it: its fourth item lies under where every dialog box
+    // stands, so a box still being shown does not pass for the menu.
+    ::testing::AssertionResult at_menu(int timeout_ms = VtermSession::kDefaultTimeoutMs) {
+        const bool ok = term.wait_for(
+            [&] {
+                return term.text_at(35, 4, 13) == "[ MAIN MENU ]" &&
+                       term.text_at(25, 12, 25) == "4) Send output to display" &&
+                       term.text_at(21, 9, 1) == " ";
+            },
+            timeout_ms);
+        if (ok) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "no main menu\n" << term.screen_dump();
+    }
+
+    // Waits for a prompt, then types the answer and ENTER.
+    ::testing::AssertionResult answer(int column, int row, const std::string& prompt,
+                                      const std::string& typed) {
+        ::testing::AssertionResult prompt_shown = shown(column, row, prompt);
+        if (prompt_shown) {
+            term.send_text(typed);
+            term.send_key(TermKey::kEnter);
+        }
+        return prompt_shown;
+    }
+
+    ::testing::AssertionResult start_at_menu() {
+        if (!term.start(VORN_BINARY, {}, directory.path())) {
+            return ::testing::AssertionFailure() << "no pseudo-terminal";
+        }
+        return at_menu(kMenuTimeoutMs);
+    }
+
+    // Main-menu key 1 with the worked example of the fold calculation, but for one count:
+    // blank 40, samples ctrl 200, TPA 680, FSK `fsk_counts` and dex 120, ctrl the basal level.
+    ::testing::AssertionResult type_worked_example(const std::string& fsk_counts) {
+        term.send_text("1");
+        struct Sample {
+            const char* name;
+            std::string counts;
+            int prompt_column;  // "Enter counts for <name>" centred on the screen
+        };
+        const Sample samples[] = {
+            {"ctrl", "200", 29}, {"TPA", "680", 30}, {"FSK", fsk_counts, 30}, {"dex", "120", 30}};
+        ::testing::AssertionResult ok = answer(33, 12, "Enter cell line ", "HeLa");
+        ok = ok ? answer(32, 12, "Enter target name ", "pCAT3") : ok;
+        ok = ok ? answer(27, 12, "Enter counts from the blank", "40") : ok;
+        for (int k = 0; k < 4 && ok; ++k) {
+            const std::string number = std::to_string(k + 1);
+            ok = answer(24, 9, "Enter designation for sample # " + number, samples[k].name);
+            ok = ok ? answer(samples[k].prompt_column, 16,
+                             std::string("Enter counts for ") + samples[k].name, samples[k].counts)
+                    : ok;
+        }
+        ok = ok ? answer(24, 9, "Enter designation for sample # 5", "") : ok;
+        ok = ok ? answer(21, 13, "Which entry number is basal level?: ", "1") : ok;
+        return ok ? at_menu() : ok;
+    }
+
+    ::testing::AssertionResult exits_with_status_0() {
+        const int status = term.wait_exit(3000);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "wait status " << status << " (-1: still running)\n"
+                                             << term.screen_dump();
+    }
+
+    // The chooser's list pane (columns 5 to 20 of rows 3 to 23) showing the files from
+    // `first_entry` on, with the name on pane row `highlighted_row` highlighted.
+    void expect_list(int first_entry, int highlighted_row) {
+        for (int row = 1; row <= kListRows; ++row) {
+            const std::string name = run_file_name(first_entry + row - 1);
+            expect_text(5, row + 2, std::string(13 - name.size(), ' ') + name + "   ");
+            if (row == highlighted_row) {
+                expect_colors(10, row + 2, kBlack, kWhiteBackground);
+            } else {
+                expect_colors(10, row + 2, kYellow, kBlue);
+            }
+        }
+    }
+
+    // Every row of the screen as text, and the colours of its cells, one string a row.
+    std::vector<std::string> snapshot() const {
+        std::vector<std::string> rows;
+        for (int row = 1; row <= 25; ++row) {
+            std::string line = term.row_text(row) + " |";
+            for (int column = 1; column <= 80; ++column) {
+                line += " " + std::to_string(term.fg_at(column, row)) + "/" +
+                        std::to_string(term.bg_at(column, row));
+            }
+            rows.push_back(line);
+        }
+        return rows;
+    }
+
+    // The text at (column, row), one cell per character.
+    void expect_text(int column, int row, const std::string& text) {
+        EXPECT_EQ(term.text_at(column, row, cell_count(text)), text)
+            << "at " << column << "," << row;
+    }
+
+    void expect_colors(int column, int row, int fg, int bg) {
+        EXPECT_EQ(term.fg_at(column, row), fg) << "at " << column << "," << row;
+        EXPECT_EQ(term.bg_at(column, row), bg) << "at " << column << "," << row;
+    }
+
+    TempDirectory directory;
+    VtermSession term;
+};
+
+TEST_F(ScenarioEndToEnd, TypedDataSetSavedByKey6ThenEscapeEndsWithoutAQuestion) {
+    ASSERT_TRUE(start_at_menu());
+    term.send_text("1");
+    ASSERT_TRUE(answer(33, 12, "Enter cell line ", "HeLa"));
+    ASSERT_TRUE(answer(32, 12, "Enter target name ", "pCAT3"));
+    ASSERT_TRUE(answer(27, 12, "Enter counts from the blank", "12.5"));
+    ASSERT_TRUE(shown(24, 9, "Enter designation for sample # 1"));
+    expect_text(29, 11, "or press ENTER if done");
+    ASSERT_TRUE(answer(24, 9, "Enter designation for sample # 1", "ctrl"));
+    ASSERT_TRUE(answer(29, 16, "Enter counts for ctrl", "200"));
+    ASSERT_TRUE(answer(24, 9, "Enter designation for sample # 2", "TPA"));
+    // Only the leading number counts: the rest of the line is ignored.
+    ASSERT_TRUE(answer(30, 16, "Enter counts for TPA", "1e3 cpm"));
+    ASSERT_TRUE(answer(24, 9, "Enter designation for sample # 3", "FSK"));
+    ASSERT_TRUE(answer(30, 16, "Enter counts for FSK", "120.25"));
+    ASSERT_TRUE(answer(24, 9, "Enter designation for sample # 4", ""));
+    ASSERT_TRUE(answer(21, 13, "Which entry number is basal level?: ", "2"));
+    ASSERT_TRUE(at_menu());
+
+    term.send_text("6");
+    ASSERT_TRUE(shown(33, 11, "Enter file name"));
+    expect_colors(33, 11, kWhite, kRed);
+    // Backspace and the Left key each take back the last character typed.
+    term.send_text("exq");
+    term.send_key(TermKey::kBackspace);
+    term.send_text("pz");
+    term.send_key(TermKey::kLeft);
+    term.send_text("1.dat");
+    ASSERT_TRUE(shown(37, 13, "exp1.dat"));
+    expect_colors(37, 13, kBlack, kWhiteBackground);
+    term.send_key(TermKey::kEnter);
+    ASSERT_TRUE(at_menu());
+
+    // The extension replaces everything from the first point; nothing else is left behind.
+    EXPECT_EQ(directory_names(), (std::set<std::string>{"defaults.vrn", "exp1.vrf"}));
+    EXPECT_EQ(read_file("exp1.vrf"), dos_lines({"exp1.vrf",
+                                                "",
+                                                "//DO NOT EDIT THIS FILE!!!",
+                                                "",
+                                                "BEGINHERECELLLINE",
+                                                "HeLa",
+                                                "",
+                                                "BEGINHERETARGET",
+                                                "pCAT3",
+                                                "",
+                                                "BEGINHEREBLANK",
+                                                "12.500000",
+                                                "",
+                                                "BEGINHEREBASALLEVEL",
+                                                "2",
+                                                "",
+                                                "BEGINHERESAMPLES",
+                                                "ctrl",
+                                                "200.000000",
+                                                "TPA",
+                                                "1000.000000",
+                                                "FSK",
+                                                "120.250000",
+                                                "ENDHERE"}));
+    EXPECT_EQ(read_file("defaults.vrn"), defaults_file(kBlue));
+
+    term.send_key(TermKey::kEscape);
+    EXPECT_TRUE(exits_with_status_0());
+}
+
+// A results file as the program writes it, with the name the user saved it under.
+std::string results_file(const char* name, const char* cell_line, const char* target,
+                         const char* blank, const char* basal,
+                         std::initializer_list<const char*> sample_lines) {
+    std::string text = dos_lines({name, "", "//DO NOT EDIT THIS FILE!!!", "", "BEGINHERECELLLINE",
+                                  cell_line, "", "BEGINHERETARGET", target, "", "BEGINHEREBLANK",
+                                  blank, "", "BEGINHEREBASALLEVEL", basal, "", "BEGINHERESAMPLES"});
+    for (const char* line : sample_lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text + "ENDHERE\r\n";
+}
+
+TEST_F(ScenarioEndToEnd, ResultsFileChosenWithTheArrowsLoadsAndKey7ChangesTheBackground) {
+    // More files than the list pane's 21 rows, half of them with upper-case names.
+    for (int entry = 1; entry <= kRunFiles; ++entry) {
+        const std::string name = run_file_name(entry);
+        write_file(name, entry == 2
+                             ? results_file(name.c_str(), "CV-1", "pSV2CAT", "35.500000", "2",
+                                            {"mock", "150.000000", "dex", "2400.750000"})
+                             : results_file(name.c_str(), "HeLa", "pCAT3", "40.000000", "1",
+                                            {"ctrl", "200.000000"}));
+    }
+    write_file("notes.txt", "not a results file\r\n");
+    ASSERT_TRUE(start_at_menu());
+
+    term.send_text("2");
+    ASSERT_TRUE(shown(33, 10, "1)  Load file"));
+    expect_text(33, 12, "2)  Load protocol");
+    expect_text(33, 14, "3)  Add protocol");
+    term.send_text("1");
+    ASSERT_TRUE(shown(2, 1, "ENTER to open"));
+    expect_list(1, 1);
+
+    // To the last file: the list moves up one row for each of the last two.
+    for (int i = 1; i < kRunFiles; ++i) {
+        term.send_key(TermKey::kDown);
+    }
+    ASSERT_TRUE(shown(5, 23, "    run23.vrf"));
+    expect_list(3, 21);
+    // Back up to the second: the highlight climbs to the top row, then the list moves down.
+    for (int i = 1; i < kRunFiles - 1; ++i) {
+        term.send_key(TermKey::kUp);
+    }
+    ASSERT_TRUE(shown(5, 3, "    RUN02.VRF"));
+    expect_list(2, 1);
+    term.send_key(TermKey::kEnter);
+    ASSERT_TRUE(at_menu());
+
+    term.send_text("3");
+    ASSERT_TRUE(shown(1, 1, " CHANGE:   1)Cell line"));
+    expect_text(2, 3, review_row(1, "mock", 150.00));
+    expect_text(2, 4, review_row(2, "dex", 2400.75));
+    EXPECT_EQ(term.text_at(2, 5, 56), std::string(56, ' '));
+    expect_text(17, 23, "CV-1");
+    expect_text(38, 23, "pSV2CAT");
+    expect_text(69, 23, "35.50");
+    term.send_key(TermKey::kEscape);
+    ASSERT_TRUE(at_menu());
+
+    term.send_text("7");
+    ASSERT_TRUE(shown(33, 10, "CHANGING DEFAULTS"));
+    term.send_text("2");
+    ASSERT_TRUE(shown(30, 3, "Current setting is 1"));
+    expect_text(36, 10, "2)  GREEN");
+    ASSERT_TRUE(shown(34, 16, "Your choice:"));
+    term.send_text("2");
+    ASSERT_TRUE(shown(28, 20, "Press ENTER to continue..."));
+    expect_text(28, 18, "Saving new settings...Done");
+    EXPECT_EQ(read_file("defaults.vrn"), defaults_file(kGreen));
+    term.send_key(TermKey::kEnter);
+    ASSERT_TRUE(at_menu());
+    for (int row = 1; row <= 25; row += 4) {
+        for (int column = 1; column <= 80; column += 9) {
+            expect_colors(column, row, kYellow, kGreen);
+        }
+    }
+    expect_colors(25, 6, kYellow, kGreen);
+
+    // A loaded file counts as saved: ESC asks nothing.
+    term.send_key(TermKey::kEscape);
+    EXPECT_TRUE(exits_with_status_0());
+}
+
+TEST_F(ScenarioEndToEnd, CountCorrectedInTheReviewShowsInTheResults) {
+    ASSERT_TRUE(start_at_menu());
+    ASSERT_TRUE(type_worked_example("24"));
+
+    term.send_text("3");
+    ASSERT_TRUE(shown(1, 1, " CHANGE:   1)Cell line"));
+    expect_text(2, 5, review_row(3, "FSK", 24.00));
+
+    // A header edit puts back the cells under its window: only the target on row 23 changes.
+    const std::vector<std::string> before = snapshot();
+    term.send_text("2");
+    ASSERT_TRUE(shown(33, 9, "CHANGE TARGET"));
+    expect_colors(33, 9, kBlack, kGreen);
+    expect_text(26, 11, "Current target name is pCAT3");
+    ASSERT_TRUE(answer(33, 13, "Enter new name:", "pCAT4"));
+    ASSERT_TRUE(shown(38, 23, "pCAT4"));
+    std::vector<std::string> expected = before;
+    expected[22] = snapshot()[22];
+    EXPECT_EQ(snapshot(), expected);
+    expect_text(30, 23, "TARGET: pCAT4       COUNTS FROM BLANK: 40.00");
+
+    term.send_text("4");
+    ASSERT_TRUE(answer(28, 12, "Enter sample number: ", "3"));
+    ASSERT_TRUE(shown(27, 11, "Current CPM's for entry # 3"));
+    expect_text(34, 12, "(FSK) = 24.00");
+    ASSERT_TRUE(answer(33, 13, "Enter new value:", "440"));
+    // The review starts again from entry 1 with the new value.
+    ASSERT_TRUE(shown(49, 5, "   440.00"));
+    expect_text(2, 3, review_row(1, "ctrl", 200.00));
+    for (int row = 9; row <= 16; ++row) {  // the change window has gone
+        expect_text(21, row, std::string(40, ' '));
+    }
+    term.send_key(TermKey::kEscape);
+    ASSERT_TRUE(at_menu());
+
+    // Factor 500 / 400 = 1.25, blank 40 * 1.25 = 50, basal ctrl at 250 - 50 = 200.
+    term.send_text("4");
+    ASSERT_TRUE(shown(1, 1, " Correction factor is 1.25"));
+    expect_colors(23, 1, kRed, kWhiteBackground);
+    expect_text(60, 1, "Basal level is ctrl ");
+    expect_text(10, 3,
+                std::string("CLONE     ") + "        INITIAL" + "    T-CORR" + "    B-CORR" +
+                    "               X-FOLD");
+    expect_text(2, 5, result_row(1, "ctrl", 200, 250, 200, 1));
+    expect_text(2, 6, result_row(2, "TPA", 680, 850, 800, 4));
+    expect_text(2, 7, result_row(3, "FSK", 440, 550, 500, 2.5));
+    expect_text(2, 8, result_row(4, "dex", 120, 150, 100, 0.5));
+    EXPECT_EQ(term.text_at(2, 9, 74), std::string(74, ' '));
+    expect_text(30, 23, "TARGET: pCAT4       COUNTS FROM BLANK: 40.00");
+    term.send_key(TermKey::kEscape);
+    ASSERT_TRUE(at_menu());
+
+    // The correction is not saved: ESC asks, and N ends the program all the same.
+    term.send_key(TermKey::kEscape);
+    ASSERT_TRUE(shown(27, 11, "Your last entry is not saved!"));
+    term.send_text("n");
+    EXPECT_TRUE(exits_with_status_0());
+    EXPECT_EQ(directory_names(), (std::set<std::string>{"defaults.vrn"}));
+}
+
+TEST_F(ScenarioEndToEnd, ProtocolAddedThenLoadedAsksOnlyForTheCounts) {
+    ASSERT_TRUE(start_at_menu());
+
+    term.send_text("2");
+    ASSERT_TRUE(shown(33, 14, "3)  Add protocol"));
+    term.send_text("3");
+    ASSERT_TRUE(answer(26, 11, "Enter filename for new protocol", "assay.x"));
+    ASSERT_TRUE(answer(27, 12, "Enter cell line (optional) ", "HeLa"));
+    ASSERT_TRUE(answer(26, 12, "Enter target name (optional) ", ""));
+    ASSERT_TRUE(answer(24, 12, "Enter designation for the sample # 1", "ctrl"));
+    ASSERT_TRUE(answer(24, 12, "Enter designation for the sample # 2", "TPA"));
+    ASSERT_TRUE(answer(24, 12, "Enter designation for the sample # 3", "FSK"));
+    ASSERT_TRUE(answer(24, 12, "Enter designation for the sample # 4", ""));
+    ASSERT_TRUE(answer(21, 13, "Which entry number is basal level?: ", "1"));
+    ASSERT_TRUE(at_menu());
+    EXPECT_EQ(read_file("ASSAY.VRP"),
+              dos_lines({"ASSAY.VRP", "", "//Do not edit this file!!!", "", "BEGINHERECELLLINE",
+                         "HeLa", "", "BEGINHERETARGET", "VOID", "", "BEGINHEREBASALLEVEL", "1", "",
+                         "BEGINHERESAMPLENAMES", "ctrl", "TPA", "FSK", "ENDHERE"}));
+
+    term.send_text("2");
+    ASSERT_TRUE(shown(33, 12, "2)  Load protocol"));
+    term.send_text("2");
+    ASSERT_TRUE(shown(2, 1, "ENTER to load"));
+    expect_text(5, 3, "    ASSAY.VRP");
+    expect_colors(10, 3, kBlack, kWhiteBackground);
+    // The preview pane, from column 24 of row 3.
+    expect_text(24, 3, "Cell line: HeLa ");
+    expect_text(24, 4, "CAT target: VOID ");
+    expect_text(24, 5, "Basal level is sample # 1 (ctrl)");
+    expect_text(24, 6, "  #   1    ctrl");
+    expect_text(24, 7, "  #   2    TPA ");
+    expect_text(24, 8, "  #   3    FSK ");
+    EXPECT_EQ(term.text_at(24, 9, 15), std::string(15, ' '));
+    expect_text(24, 22, "Protocol ASSAY.VRP contains 3 sample names");
+    term.send_key(TermKey::kEnter);
+
+    // The target was left out of the protocol, so it is asked; the cell line is not.
+    ASSERT_TRUE(answer(32, 12, "Enter target name ", "pCAT3"));
+    ASSERT_TRUE(answer(27, 12, "Enter counts from the blank", "40"));
+    ASSERT_TRUE(answer(29, 10, "Enter counts for ctrl", "200"));
+    ASSERT_TRUE(answer(30, 10, "Enter counts for TPA", "680"));
+    ASSERT_TRUE(answer(30, 10, "Enter counts for FSK", "120"));
+    ASSERT_TRUE(at_menu());
+
+    term.send_text("4");
+    ASSERT_TRUE(shown(1, 1, " Correction factor is 1.25"));
+    expect_text(60, 1, "Basal level is ctrl ");
+    expect_text(2, 5, result_row(1, "ctrl", 200, 250, 200, 1));
+    expect_text(2, 6, result_row(2, "TPA", 680, 850, 800, 4));
+    expect_text(2, 7, result_row(3, "FSK", 120, 150, 100, 0.5));
+    EXPECT_EQ(term.text_at(2, 8, 74), std::string(74, ' '));
+    expect_text(6, 23, "CELL LINE: HeLa");
+    expect_text(30, 23, "TARGET: pCAT3");
+    expect_text(50, 23, "COUNTS FROM BLANK: 40.00");
+    term.send_key(TermKey::kEscape);
+    ASSERT_TRUE(at_menu());
+}
+
+}  // namespace
