@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -246,7 +247,11 @@ struct Scene {
         return pid > 0;
     }
 
-    bool menu_shown() const { return term.text_at(35, 4, 13) == "[ MAIN MENU ]"; }
+    // The menu's title and its last item: the menu is drawn from the top down.
+    bool menu_shown() const {
+        return term.text_at(35, 4, 13) == "[ MAIN MENU ]" &&
+               term.text_at(25, 18, 18) == "7) Change defaults";
+    }
     bool wait_for_menu() {
         return term.wait_for([&] { return menu_shown(); }, kMenuTimeoutMs);
     }
@@ -307,47 +312,9 @@ void add_scroll_figures(const std::string& what, const std::vector<long>& bytes,
 
 // ---- The scenes ----------------------------------------------------------------------------
 
-// Start-up times, the idle menu, and one character typed into a line input.
-void start_up_scene() {
-    Scene scene;
-    if (!scene.start()) {
-        add_missing("start-up", "", "cannot start vorn");
-        return;
-    }
-    const Clock::time_point started = Clock::now();
-    Clock::time_point first_byte{};
-    Clock::time_point last_change = started;
-    Clock::time_point welcome_end{};
-    std::size_t seen = 0;
-    const double to_menu_shown = ms_until(
-        scene.term, started,
-        [&] {
-            const Clock::time_point now = Clock::now();
-            if (scene.term.bytes() != seen) {
-                if (seen == 0) {
-                    first_byte = now;
-                }
-                // The long silence is the welcome wait.
-                if (ms_since(last_change, now) > kWelcomeWaitMs / 2) {
-                    welcome_end = last_change;
-                }
-                seen = scene.term.bytes();
-                last_change = now;
-            }
-            return scene.menu_shown();
-        },
-        kMenuTimeoutMs);
-    if (to_menu_shown < 0 || welcome_end == Clock::time_point{}) {
-        add_missing("start-up", "", "menu did not show");
-        return;
-    }
-    const double to_first = ms_since(started, first_byte);
-    add_figure("start to first byte of the welcome screen", fixed(to_first, 2) + " ms", "< 10 ms",
-               to_first < 10);
-    const double to_menu = to_menu_shown - ms_since(started, welcome_end) - kWelcomeWaitMs;
-    add_figure("end of the 2 s welcome wait to the menu", fixed(to_menu, 2) + " ms", "< 10 ms",
-               to_menu < 10);
-
+// At the menu: the CPU taken in 5 idle seconds, then one character typed into the cell-line
+// prompt of keyboard entry.
+void idle_and_typing(Scene& scene) {
     const long before = cpu_ticks(scene.pid);
     scene.term.wait_for([] { return false; }, 5000);
     const long after = cpu_ticks(scene.pid);
@@ -370,6 +337,93 @@ void start_up_scene() {
                    typed <= 20);
     }
     note_peak(scene.pid);
+}
+
+struct StartTimes {
+    double to_first_byte = -1;
+    // From the end of the welcome wait to the menu, the wait itself not counted.
+    double after_wait = -1;
+};
+
+// Starts vorn in the scene and times its way to the menu. False when the menu did not show.
+bool time_start(Scene& scene, StartTimes& times) {
+    if (!scene.start()) {
+        return false;
+    }
+    const Clock::time_point started = Clock::now();
+    Clock::time_point first_byte{};
+    Clock::time_point last_change = started;
+    Clock::time_point welcome_end{};
+    std::size_t seen = 0;
+    const double to_menu = ms_until(
+        scene.term, started,
+        [&] {
+            const Clock::time_point now = Clock::now();
+            if (scene.term.bytes() != seen) {
+                if (seen == 0) {
+                    first_byte = now;
+                }
+                // The one long silence is the welcome wait.
+                if (ms_since(last_change, now) > kWelcomeWaitMs / 2) {
+                    welcome_end = last_change;
+                }
+                seen = scene.term.bytes();
+                last_change = now;
+            }
+            return scene.menu_shown();
+        },
+        kMenuTimeoutMs);
+    if (to_menu < 0 || welcome_end == Clock::time_point{}) {
+        return false;
+    }
+    times.to_first_byte = ms_since(started, first_byte);
+    times.after_wait = to_menu - ms_since(started, welcome_end) - kWelcomeWaitMs;
+    return true;
+}
+
+void add_time_figures(const std::string& what, std::vector<double> ms, double budget) {
+    std::sort(ms.begin(), ms.end());
+    const double middle = ms[ms.size() / 2];
+    add_figure(what + " (median / max of " + std::to_string(ms.size()) + ")",
+               fixed(middle, 2) + " / " + fixed(ms.back(), 2) + " ms",
+               "< " + fixed(budget, 0) + " ms", middle < budget);
+}
+
+// The start-up times, first in a directory without defaults.vrn (VORN writes it), then with
+// the one written; the idle menu, and one character typed into a line input.
+void start_up_scene() {
+    constexpr int kRuns = 5;
+    std::vector<double> first_bytes;
+    std::vector<double> writing_defaults;
+    std::vector<double> reading_defaults;
+    std::string defaults;
+    for (int run = 0; run < 2 * kRuns; ++run) {
+        Scene scene;
+        const bool defaults_present = run >= kRuns;
+        if (defaults_present) {
+            write_bytes(file_path(scene, "defaults.vrn"), defaults);
+        }
+        StartTimes times;
+        if (!time_start(scene, times)) {
+            add_missing("start-up", "< 10 ms", "menu did not show");
+            return;
+        }
+        first_bytes.push_back(times.to_first_byte);
+        (defaults_present ? reading_defaults : writing_defaults).push_back(times.after_wait);
+        if (defaults.empty()) {
+            std::ifstream in(file_path(scene, "defaults.vrn"), std::ios::binary);
+            defaults.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        if (run < 2 * kRuns - 1) {
+            scene.quit();
+            continue;
+        }
+        add_time_figures("start to first byte of the welcome screen", first_bytes, 10);
+        add_time_figures("end of the 2 s welcome wait to the menu, defaults.vrn read",
+                         reading_defaults, 10);
+        add_time_figures("the same, first start: defaults.vrn written", writing_defaults, 10);
+        idle_and_typing(scene);
+    }
 }
 
 bool open_chooser(Scene& scene) {
@@ -414,10 +468,19 @@ void results_scene() {
     }
     add_scroll_figures("Down in the results view, 100 samples", downs, 150);
 
-    const long menu_bytes = bytes_for_key(scene.term, TermKey::kEscape, [&] {
-        return scene.menu_shown() && scene.term.text_at(25, 18, 24) == "7) Change defaults      ";
-    });
+    const long menu_bytes =
+        bytes_for_key(scene.term, TermKey::kEscape, [&] { return scene.menu_shown(); });
     add_count("main menu drawn again after the results view", std::to_string(menu_bytes) + " B");
+
+    // ENTER in the load menu's dialog box: only the cells under the box come back.
+    scene.term.send_text("2");
+    if (scene.term.wait_for([&] { return scene.term.screen_contains("1)  Load file"); })) {
+        const long after_dialog = bytes_for_key(scene.term, TermKey::kEnter, [&] {
+            return !scene.term.screen_contains("1)  Load file") && scene.menu_shown();
+        });
+        add_count("main menu drawn again after the load menu's dialog box",
+                  std::to_string(after_dialog) + " B");
+    }
 
     scene.term.send_text("3");
     downs.clear();
@@ -518,13 +581,17 @@ int main(int argc, char** argv) {
             vorn_binary = argv[i];
         }
     }
-    if (access(vorn_binary.c_str(), X_OK) != 0) {
+    // The program starts in a scene's own directory, so a relative path would not find it.
+    char* absolute = realpath(vorn_binary.c_str(), nullptr);
+    if (absolute == nullptr || access(absolute, X_OK) != 0) {
         std::fprintf(stderr, "vorn_bench: %s is not an executable\n", vorn_binary.c_str());
         return 2;
     }
-    chooser_scene();
+    vorn_binary = absolute;
+    std::free(absolute);
     start_up_scene();
     results_scene();
+    chooser_scene();
     big_directory_scene();
     const double peak_mb = static_cast<double>(peak_kb_seen) / 1024.0;
     add_figure("peak resident memory (VmHWM, largest of the scenes)", fixed(peak_mb, 2) + " MB",
