@@ -15,11 +15,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/vterm_harness.h"
@@ -435,15 +433,24 @@ bool open_chooser(Scene& scene) {
     return scene.term.wait_for_text(8, 1, "to open");
 }
 
-// Loading 100 samples, the results view and the counts review over them, and the menu drawn
-// again after the results view.
-void results_scene() {
-    Scene scene;
-    write_bytes(file_path(scene, "bench100.vrf"), results_file("bench100.vrf", 100));
-    if (!scene.start() || !scene.wait_for_menu() || !open_chooser(scene)) {
-        add_missing("loading a results file of 100 samples", "< 50 ms", "no chooser");
-        return;
+// The bytes of kScrollDowns Downs, each shown when the table's bottom row reads, from
+// `column` on, the label of the next entry number from `first` on.
+std::vector<long> table_downs(VtermSession& term, int column,
+                              const std::function<std::string(int)>& label, int first) {
+    std::vector<long> downs;
+    for (int i = 0; i < kScrollDowns; ++i) {
+        const std::string bottom = label(first + i);
+        const int width = static_cast<int>(bottom.size());
+        downs.push_back(bytes_for_key(term, TermKey::kDown,
+                                      [&] { return term.text_at(column, 21, width) == bottom; }));
+        if (downs.back() < 0) {
+            break;
+        }
     }
+    return downs;
+}
+
+void time_loading(Scene& scene) {
     const Clock::time_point enter = Clock::now();
     scene.term.send_key(TermKey::kEnter);
     const double load_ms = ms_until(scene.term, enter, [&] { return scene.menu_shown(); });
@@ -453,56 +460,63 @@ void results_scene() {
     }
     add_figure("load 100 samples: ENTER in the chooser to the menu", fixed(load_ms, 2) + " ms",
                "< 50 ms", load_ms < 50);
+}
 
+// The results view from the menu, its scrolls, and the menu drawn again after it.
+void results_view(Scene& scene) {
     scene.term.send_text("4");
     std::vector<long> downs;
     if (scene.term.wait_for_text(2, 21, " # 17")) {
-        for (int i = 0; i < kScrollDowns; ++i) {
-            const std::string bottom = numbered(" #%3d", 18 + i);
-            downs.push_back(bytes_for_key(scene.term, TermKey::kDown,
-                                          [&] { return scene.term.text_at(2, 21, 5) == bottom; }));
-            if (downs.back() < 0) {
-                break;
-            }
-        }
+        downs = table_downs(
+            scene.term, 2, [](int entry) { return numbered(" #%3d", entry); }, 18);
     }
     add_scroll_figures("Down in the results view, 100 samples", downs, 150);
-
     const long menu_bytes =
         bytes_for_key(scene.term, TermKey::kEscape, [&] { return scene.menu_shown(); });
     add_count("main menu drawn again after the results view", std::to_string(menu_bytes) + " B");
+}
 
-    // ENTER in the load menu's dialog box: only the cells under the box come back.
+// ENTER in the load menu's dialog box: only the cells under the box come back.
+void menu_after_dialog(Scene& scene) {
     scene.term.send_text("2");
-    if (scene.term.wait_for([&] { return scene.term.screen_contains("1)  Load file"); })) {
-        const long after_dialog = bytes_for_key(scene.term, TermKey::kEnter, [&] {
-            return !scene.term.screen_contains("1)  Load file") && scene.menu_shown();
-        });
-        add_count("main menu drawn again after the load menu's dialog box",
-                  std::to_string(after_dialog) + " B");
+    if (!scene.term.wait_for([&] { return scene.term.screen_contains("1)  Load file"); })) {
+        add_missing("main menu drawn again after the load menu's dialog box", "(count)",
+                    "no load menu");
+        return;
     }
+    const long bytes = bytes_for_key(scene.term, TermKey::kEnter, [&] {
+        return !scene.term.screen_contains("1)  Load file") && scene.menu_shown();
+    });
+    add_count("main menu drawn again after the load menu's dialog box",
+              std::to_string(bytes) + " B");
+}
 
+void counts_review(Scene& scene) {
     scene.term.send_text("3");
-    downs.clear();
-    if (scene.term.wait_for_text(24, 21, "# 19")) {
-        for (int i = 0; i < kScrollDowns; ++i) {
-            const std::string bottom = numbered("#%3d", 20 + i);
-            downs.push_back(bytes_for_key(scene.term, TermKey::kDown,
-                                          [&] { return scene.term.text_at(24, 21, 4) == bottom; }));
-            if (downs.back() < 0) {
-                break;
-            }
-        }
-        add_scroll_figures("Down in the counts review, 100 samples", downs, 150);
-        scene.term.send_key(TermKey::kEscape);
-        scene.wait_for_menu();
-    } else {
+    if (!scene.term.wait_for_text(24, 21, "# 19")) {
         add_missing("Down in the counts review, 100 samples", "<= 150 B", "review not shown");
-        // Whatever key 3 showed, ESC or ENTER takes it back to the menu.
-        scene.term.send_key(TermKey::kEnter);
-        scene.term.send_key(TermKey::kEscape);
-        scene.wait_for_menu();
+        return;
     }
+    add_scroll_figures("Down in the counts review, 100 samples",
+                       table_downs(
+                           scene.term, 24, [](int entry) { return numbered("#%3d", entry); }, 20),
+                       150);
+    scene.term.send_key(TermKey::kEscape);
+    scene.wait_for_menu();
+}
+
+// Loading 100 samples, then the results view and the counts review over them.
+void results_scene() {
+    Scene scene;
+    write_bytes(file_path(scene, "bench100.vrf"), results_file("bench100.vrf", 100));
+    if (!scene.start() || !scene.wait_for_menu() || !open_chooser(scene)) {
+        add_missing("loading a results file of 100 samples", "< 50 ms", "no chooser");
+        return;
+    }
+    time_loading(scene);
+    results_view(scene);
+    menu_after_dialog(scene);
+    counts_review(scene);
     scene.quit();
 }
 
