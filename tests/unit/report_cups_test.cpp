@@ -3,6 +3,11 @@
 // PrivateCupsTest runs only under tests/cups/private_cups_print.sh, which starts a private
 // CUPS server with a raw queue, names its directory in VORN_PRIVATE_CUPS and compares what
 // the queue's device received with the report fixture.
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -10,6 +15,7 @@
 #include <string>
 
 #include "platform/printer.h"
+#include "platform/printer_cups.h"
 #include "reports/reports.h"
 #include "shell/dataset.h"
 #include "shell/shell.h"
@@ -68,6 +74,80 @@ TEST_F(CupsReportTest, NoServerShowsThePrinterDialogAtOnce) {
     EXPECT_LT(seconds, 3.0);
     RecordProperty("seconds_to_dialog", std::to_string(seconds));
 }
+
+// A CUPS server's socket that listens and never answers: a client that connects stays in
+// its queue, where the test sees it.
+class SilentServer {
+  public:
+    explicit SilentServer(const std::string& path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        listening_ = fd_ >= 0 &&
+                     bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                     listen(fd_, 4) == 0;
+    }
+    ~SilentServer() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    bool listening() const { return listening_; }
+    bool was_asked() const {
+        pollfd waiting{fd_, POLLIN, 0};
+        return poll(&waiting, 1, 0) == 1;
+    }
+
+  private:
+    int fd_;
+    bool listening_ = false;
+};
+
+// libcups is loaded when the first report is printed. Where it cannot be loaded, or the
+// library found lacks a function VORN calls, the user is told at once, as for a printer
+// that does not answer, and no server is asked.
+class UnloadableCupsTest : public CupsReportTest,
+                           public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        CupsReportTest::SetUp();
+        const char* previous = std::getenv("CUPS_SERVER");
+        had_server_ = previous != nullptr;
+        previous_server_ = had_server_ ? previous : "";
+    }
+    void TearDown() override {
+        cups_load_library_for_tests(nullptr);
+        if (had_server_) {
+            setenv("CUPS_SERVER", previous_server_.c_str(), 1);
+        } else {
+            unsetenv("CUPS_SERVER");
+        }
+        CupsReportTest::TearDown();
+    }
+
+  private:
+    bool had_server_ = false;
+    std::string previous_server_;
+};
+
+TEST_P(UnloadableCupsTest, ShowsThePrinterDialogWithoutAskingTheServer) {
+    const std::string socket = directory + "/cups.sock";
+    const SilentServer server(socket);
+    ASSERT_TRUE(server.listening());
+    setenv("CUPS_SERVER", socket.c_str(), 1);
+    cups_load_library_for_tests(GetParam());
+    const RunResult result = run(send_to_printer);
+    ASSERT_TRUE(result.waiting);
+    expect_printer_dialog();
+    EXPECT_EQ(ds.fp4, nullptr);
+    EXPECT_FALSE(server.was_asked());
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingOrNotLibcups, UnloadableCupsTest,
+                         ::testing::Values("libcups-not-installed.so.2", "libc.so.6"));
 
 class PrivateCupsTest : public CupsReportTest {
   protected:
