@@ -209,8 +209,10 @@ class ScenarioEndToEnd : public ::testing::Test {
         for (int row = 1; row <= 25; ++row) {
             std::string line = term.row_text(row) + " |";
             for (int column = 1; column <= 80; ++column) {
-                line += " " + std::to_string(term.fg_at(column, row)) + "/" +
-                        std::to_string(term.bg_at(column, row));
+                line += ' ';
+                line += std::to_string(term.fg_at(column, row));
+                line += '/';
+                line += std::to_string(term.bg_at(column, row));
             }
             rows.push_back(line);
         }
