@@ -121,12 +121,23 @@ char* file_gets(char* buffer, int size, TextFile* file) {
 }
 
 TextFile* file_open_write(const char* name) {
+    // The new file replaces the old one by a rename, which the old file's permissions would
+    // not stop: a file the user may not write is refused as opening it for writing would be,
+    // and a file that is replaced keeps its permissions.
+    mode_t mode = default_file_mode();
+    struct stat existing;
+    if (::stat(name, &existing) == 0 && S_ISREG(existing.st_mode)) {
+        if (::access(name, W_OK) != 0) {
+            return nullptr;
+        }
+        mode = existing.st_mode & 07777;
+    }
     std::string temp = directory_of(name) + "/.vorn-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         return nullptr;
     }
-    ::fchmod(fd, default_file_mode());
+    ::fchmod(fd, mode);
     auto* file = new TextFile;
     file->writing = true;
     file->fd = fd;
