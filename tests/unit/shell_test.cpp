@@ -109,6 +109,31 @@ TEST_F(ShellTest, EscapeWithNothingUnsavedEndsAtOnceWithTheScreenRestored) {
     EXPECT_EQ(con_state().cursor, CursorShape::kUnderline);
 }
 
+TEST_F(ShellTest, EscapeWithUnsavedResultsAsksAndCancelBringsTheMenuBack) {
+    ds.init_counts[1] = 250.0;
+    ds.saved_yes = 0;
+    console.escape();
+    RunResult result = run_program();
+    ASSERT_TRUE(result.waiting);
+    EXPECT_EQ(screen_text(27, 11, 29), "Your last entry is not saved!");
+
+    ScriptedConsole script;
+    con_attach(&script);
+    script.escape().type("c");
+    result = run_program();
+    ASSERT_TRUE(result.waiting);
+    EXPECT_EQ(screen_dump(), kMenu);  // on a cleared screen: no trace of the question
+    EXPECT_EQ(ds.saved_yes, 0);
+    EXPECT_EQ(ds.init_counts[1], 250.0);
+
+    ScriptedConsole again;
+    con_attach(&again);
+    again.escape().type("n");
+    result = run_program();
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+}
+
 TEST_F(ShellTest, OtherKeysBringTheInvalidEntryDialogThenTheMenu) {
     const char* keys[] = {"x", "\r", " ", "8", "0"};
     for (const char* key : keys) {
