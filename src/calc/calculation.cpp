@@ -29,10 +29,17 @@ void toluene_pass() {
     }
 }
 
+// Counts too large for a double (only a hand-edited results file can hold them) leave no
+// usable difference or quotient: such a value counts as 0, like a negative one, so that
+// no table or report ever shows a value that is not a number.
+bool usable(double value) {
+    return value >= 0.0 && std::isfinite(value);
+}
+
 void blank_pass() {
     for (int i = 1; in_list(i); ++i) {
         ds.tcor_bcor_counts[i] = ds.tcor_counts[i] - ds.tcor_blank_counts;
-        if (ds.tcor_bcor_counts[i] < 0.0) {
+        if (!usable(ds.tcor_bcor_counts[i])) {
             ds.tcor_bcor_counts[i] = 0.0;
         }
     }
@@ -54,7 +61,7 @@ void fold_pass(double blevel) {
             continue;
         }
         ds.x_fold[i] = ds.tcor_bcor_counts[i] / blevel;
-        if (ds.x_fold[i] < 0.0) {
+        if (!usable(ds.x_fold[i])) {
             ds.x_fold[i] = 0.0;
         }
     }

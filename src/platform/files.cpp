@@ -91,10 +91,10 @@ TextFile* file_open_read(const char* name) {
 }
 
 bool file_exists(const char* name) {
-    // The same test as opening it for reading: a directory of that name does not count.
-    TextFile* file = file_open_read(name);
-    file_close(file);
-    return file != nullptr;
+    // A file that exists counts even when it cannot be read, so that it is never replaced
+    // without the question; a directory of that name does not count.
+    struct stat status;
+    return ::stat(name, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 int file_getc(TextFile* file) {

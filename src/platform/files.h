@@ -14,7 +14,7 @@ constexpr int kEndOfFile = -1;
 
 // Opens an existing file for reading; nullptr when it cannot be opened.
 TextFile* file_open_read(const char* name);
-// True when a file of that name can be opened for reading: the test whether it exists.
+// True when an ordinary file of that name exists (readable or not).
 bool file_exists(const char* name);
 // The next character, or kEndOfFile.
 int file_getc(TextFile* file);

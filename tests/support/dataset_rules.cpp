@@ -37,6 +37,12 @@ std::string data_set_rule_broken() {
     if (ds.saved_yes != 0 && ds.saved_yes != 1) {
         return "saved_yes is neither 0 nor 1";
     }
+    // Every computed blank-corrected value and fold is a number of 0 or more.
+    for (int i = 1; i <= kMaxSamples && ds.init_counts[i] != 0.0; ++i) {
+        if (!(ds.tcor_bcor_counts[i] >= 0.0) || !(ds.x_fold[i] >= 0.0)) {
+            return "a computed value of entry " + std::to_string(i) + " is negative or NaN";
+        }
+    }
     // The basal-level lookup every view makes must stay inside the arrays.
     const char* basal = basal_sample_name();
     const char* first = &ds.sample_name[0][0];

@@ -152,6 +152,25 @@ TEST_F(CalculationTest, RemovedVolumeOfZeroGivesNoInfinityOrNan) {
     }
 }
 
+// A hand-edited results file can hold counts too large for a double ("1e400"): no
+// corrected value or fold may then be infinite or not a number.
+TEST_F(CalculationTest, CountsTooLargeForADoubleGiveZeroNotNan) {
+    ds.blank_counts = HUGE_VAL;
+    ds.init_counts[1] = HUGE_VAL;
+    ds.init_counts[2] = 500.0;
+    ds.basal_level = 2;
+    calculate_all();
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(ds.tcor_bcor_counts[i], 0.0) << i;
+        EXPECT_EQ(ds.x_fold[i], 0.0) << i;
+    }
+    ds.blank_counts = 40.0;
+    calculate_all();
+    EXPECT_EQ(ds.tcor_bcor_counts[1], 0.0);
+    EXPECT_EQ(ds.x_fold[1], 0.0);
+    EXPECT_EQ(ds.x_fold[2], 1.0);
+}
+
 TEST_F(CalculationTest, LeavesNamesHeaderAndSavedFlagAlone) {
     worked_example();
     ds.saved_yes = 0;

@@ -51,6 +51,12 @@ TEST_F(FileLayerTest, MissingFilesAndDirectoriesDoNotOpen) {
     EXPECT_FALSE(file_exists("dir.vrf"));
 }
 
+TEST_F(FileLayerTest, AFileThatCannotBeReadStillExists) {
+    write_file("secret.vrf", "old");
+    ASSERT_EQ(chmod("secret.vrf", 0), 0);
+    EXPECT_TRUE(file_exists("secret.vrf"));  // so saving asks before replacing it
+}
+
 TEST_F(FileLayerTest, WritingPutsCrLfAndTheFileAppearsOnlyWhenCommitted) {
     write_file("out.txt", "old");
     TextFile* file = file_open_write("out.txt");
