@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -245,46 +246,56 @@ TEST_F(TerminalEndToEnd, HangUpKeepsAnUnsavedAssayInARecoveryFile) {
 // every one, and the PC colours come through (bright ones as bold where a terminal has
 // only eight colours).
 TEST(TerminalTypes, SameScreensAndColoursInEveryTerminal) {
-    struct Screens {
-        std::string welcome, menu, dialog;
+    const std::vector<std::string> types = {"xterm-256color", "xterm", "screen-256color",
+                                            "tmux-256color", "linux"};
+    // All five run at once and are walked through in step; a session's output waits in its
+    // pseudo-terminal until it is read, so each screen is read before the next one comes.
+    std::vector<std::unique_ptr<TempDirectory>> directories;
+    std::vector<std::unique_ptr<VtermSession>> sessions;
+    for (const std::string& type : types) {
+        directories.push_back(std::make_unique<TempDirectory>());
+        sessions.push_back(std::make_unique<VtermSession>());
+        ASSERT_TRUE(
+            sessions.back()->start(vorn_binary(), {"TERM=" + type}, directories.back()->path()));
+    }
+    struct Step {
+        int column, row;
+        std::string text;
+        int fg, bg;  // the colours of the text's first cell
     };
-    const char* const types[] = {"xterm-256color", "xterm", "screen-256color", "tmux-256color",
-                                 "linux"};
-    Screens first;
-    for (const char* type : types) {
-        SCOPED_TRACE(type);
-        TempDirectory directory;
-        VtermSession term;
-        ASSERT_TRUE(term.start(vorn_binary(), {std::string("TERM=") + type}, directory.path()));
-        Screens seen;
-        ASSERT_TRUE(term.wait_for_text(37, 22, "VERSION 2.0")) << term.screen_dump();
-        seen.welcome = term.screen_dump();
-        EXPECT_EQ(term.fg_at(37, 22), kYellow);
-        EXPECT_EQ(term.bg_at(37, 22), kBlue);
-        ASSERT_TRUE(term.wait_for_text(35, 4, "[ MAIN MENU ]", kMenuTimeoutMs))
-            << term.screen_dump();
-        seen.menu = term.screen_dump();
-        EXPECT_EQ(term.fg_at(25, 6), kYellow);
-        EXPECT_EQ(term.bg_at(25, 6), kBlue);
-        term.send_text("4");  // nothing entered yet: the dialog box
-        ASSERT_TRUE(term.wait_for_text(27, 12, "You didn't enter any numbers"))
-            << term.screen_dump();
-        seen.dialog = term.screen_dump();
-        EXPECT_EQ(term.fg_at(27, 12), kWhite);
-        EXPECT_EQ(term.bg_at(27, 12), kRed);
+    const Step steps[] = {
+        {37, 22, "VERSION 2.0", kYellow, kBlue},
+        {35, 4, "[ MAIN MENU ]", kYellow, kBlue},
+        {27, 12, "You didn't enter any numbers", kWhite, kRed},  // key 4 with nothing entered
+    };
+    for (const Step& step : steps) {
+        std::string first_screen;
+        for (std::size_t i = 0; i < sessions.size(); ++i) {
+            SCOPED_TRACE(types[i]);
+            VtermSession& term = *sessions[i];
+            if (step.text.rfind("You", 0) == 0) {
+                term.send_text("4");
+            }
+            ASSERT_TRUE(term.wait_for_text(step.column, step.row, step.text, kMenuTimeoutMs))
+                << term.screen_dump();
+            EXPECT_EQ(term.fg_at(step.column, step.row), step.fg);
+            EXPECT_EQ(term.bg_at(step.column, step.row), step.bg);
+            if (i == 0) {
+                first_screen = term.screen_dump();
+            } else {
+                EXPECT_EQ(term.screen_dump(), first_screen);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        SCOPED_TRACE(types[i]);
+        VtermSession& term = *sessions[i];
         term.send_key(TermKey::kEnter);
         ASSERT_TRUE(term.wait_for([&] { return term.text_at(27, 12, 3) != "You"; }));
         term.send_key(TermKey::kEscape);
         const int status = term.wait_exit();
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        if (first.welcome.empty()) {
-            first = seen;
-            continue;
-        }
-        EXPECT_EQ(seen.welcome, first.welcome);
-        EXPECT_EQ(seen.menu, first.menu);
-        EXPECT_EQ(seen.dialog, first.dialog);
     }
 }
 
