@@ -37,8 +37,21 @@ void check_after_command() {
 }
 
 // One random key, weighted toward what moves the program around: menu digits, ENTER and
-// ESC, arrows, numbers and short words.
+// ESC, arrows, numbers and short words, and sometimes keys typed ahead.
 void add_random_key(ScriptedConsole& script, std::mt19937& random) {
+    // Now and then a few keys typed while the program was busy (drawing, playing the tune,
+    // showing a message): they are pending when it next discards typed-ahead keys.
+    if (random() % 12 == 0) {
+        const char pending[] =
+            "1234567\r\x1b"
+            "y0a";
+        std::string burst;
+        for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n) {
+            burst += pending[random() % (sizeof pending - 1)];
+        }
+        script.type_at(0, burst);
+        return;
+    }
     const int kind = static_cast<int>(random() % 100);
     if (kind < 25) {
         script.key('1' + static_cast<int>(random() % 7));
