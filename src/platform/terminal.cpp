@@ -69,6 +69,10 @@ int palette_size = 0;
 short color_pairs[16][8];
 short next_color_pair = 1;
 bool cursor_shown = false;
+// Pair 0 shows black on white (see set_up_colors).
+bool field_colors_are_pair_0 = false;
+// The blank outside VORN's screen; 0 until the colours are set up.
+chtype outside_blank = 0;
 const char* cursor_style_reset = nullptr;
 
 bool locale_is_utf8() {
@@ -103,12 +107,29 @@ short color_pair_for(const TerminalColors& colors) {
     if (palette_size == 0) {
         return 0;
     }
+    if (field_colors_are_pair_0 && colors.text == COLOR_BLACK && colors.background == COLOR_WHITE) {
+        return 0;
+    }
     short& pair = color_pairs[colors.text][colors.background];
     if (pair == 0 && next_color_pair < COLOR_PAIRS) {
         init_pair(next_color_pair, colors.text, colors.background);
         pair = next_color_pair++;
     }
     return pair;
+}
+
+// Every cell of the terminal beyond `kept_rows` x `kept_columns` gets the blank of the area
+// around VORN's screen. (A blank without colours of its own would show pair 0.)
+void paint_outside(int kept_rows, int kept_columns) {
+    if (outside_blank == 0) {
+        return;
+    }
+    for (int y = 0; y < LINES; ++y) {
+        const int from = y < kept_rows ? kept_columns : 0;
+        if (from < COLS) {
+            mvwhline(stdscr, y, from, outside_blank, COLS - from);
+        }
+    }
 }
 
 cchar_t terminal_cell(const ScreenCell& cell) {
@@ -150,6 +171,7 @@ void TerminalBackend::show(const ConsoleState& screen) {
 void TerminalBackend::show_screen(const ConsoleState& screen) {
     if (repaint_all_) {
         werase(stdscr);
+        paint_outside(kScreenRows, kScreenColumns);
         clearok(curscr, TRUE);
         repaint_all_ = false;
     }
@@ -189,7 +211,10 @@ void TerminalBackend::show_enlarge_notice() {
                   "Please enlarge it.",
                   kScreenColumns, kScreenRows, COLS, LINES);
     werase(stdscr);
+    paint_outside(0, 0);
+    wattrset(stdscr, static_cast<int>(outside_blank & A_COLOR));
     mvwaddstr(stdscr, 0, 0, notice);
+    wattrset(stdscr, A_NORMAL);
     leaveok(stdscr, TRUE);
     show_cursor(false);
     wrefresh(stdscr);
@@ -318,14 +343,27 @@ void send_capability(const char* value) {
 
 void set_up_colors() {
     palette_size = 0;
-    if (has_colors() && start_color() == OK) {
-        // Outside VORN's 80 x 25 cells (and under the notice of a too small terminal) the
-        // terminal keeps its own colours; VORN's cells all have colours of their own.
-        use_default_colors();
-        palette_size = COLORS;
-    }
+    field_colors_are_pair_0 = false;
+    outside_blank = 0;
     std::memset(color_pairs, 0, sizeof color_pairs);
     next_color_pair = 1;
+    if (has_colors() && start_color() == OK) {
+        palette_size = COLORS;
+        // ncurses ends every update by going back to the colours of pair 0. With pair 0 the
+        // input fields' black on white, a character typed into a field costs one byte
+        // instead of a change of colours there and back.
+        field_colors_are_pair_0 = assume_default_colors(COLOR_BLACK, COLOR_WHITE) == OK;
+        if (!field_colors_are_pair_0) {
+            use_default_colors();
+        }
+        // Outside VORN's 80 x 25 cells (and under the notice of a too small terminal) the
+        // terminal is light grey on black, as around a PC's screen: with pair 0 taken, the
+        // terminal's own colours can no longer be named.
+        const short outside_pair = next_color_pair++;
+        init_pair(outside_pair, field_colors_are_pair_0 ? COLOR_WHITE : -1,
+                  field_colors_are_pair_0 ? COLOR_BLACK : -1);
+        outside_blank = static_cast<chtype>(' ') | COLOR_PAIR(outside_pair);
+    }
 }
 
 void set_up_cursor_style() {

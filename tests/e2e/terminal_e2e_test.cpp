@@ -315,7 +315,9 @@ TEST_F(TerminalEndToEnd, TooSmallATerminalShowsANoticeUntilItIsEnlarged) {
     expect_main_menu();
     EXPECT_EQ(term.text_at(30, 11, 22), std::string(22, ' '));
     EXPECT_EQ(term.text_at(81, 1, 20), std::string(20, ' '));
-    EXPECT_EQ(term.bg_at(90, 28), -1);
+    // Around VORN's screen the terminal is black, as around a PC's screen.
+    EXPECT_EQ(term.bg_at(90, 28), 0);
+    EXPECT_EQ(term.bg_at(81, 1), 0);
 }
 
 }  // namespace
