@@ -33,8 +33,7 @@ void change_field(int x, int y, int width, char* buffer) {
 
 void clear_frame_inside() {
     for (int y = 2; y <= 7; ++y) {
-        con_goto(2, y);
-        delchars(38);
+        blank_at(2, y, 38);
     }
 }
 
@@ -55,8 +54,7 @@ int ask_entry_number(bool clear_prompt, int message_column) {
     change_field(29, 4, 4, smpl_nmbr_str);
     con_background(kGreen);
     if (clear_prompt) {
-        con_goto(8, 4);
-        delchars(27);
+        blank_at(8, 4, 27);
     }
     if (smpl_nmbr_str[0] == '\0') {
         restoreme(0);
@@ -231,16 +229,13 @@ void restoreme(int which_one) {
     con_background(ds.background_color);
     con_window(1, 1, kScreenColumns, kScreenRows);
     if (which_one == 1) {
-        con_goto(17, 23);
-        delchars(10);
+        blank_at(17, 23, 10);
         con_printf("%s", ds.cell_line);
     } else if (which_one == 2) {
-        con_goto(38, 23);
-        delchars(10);
+        blank_at(38, 23, 10);
         con_printf("%s", ds.cat_target);
     } else if (which_one == 3) {
-        con_goto(69, 23);
-        delchars(8);
+        blank_at(69, 23, 8);
         con_printf("%.2f", ds.blank_counts);
     }
     con_restore_rect(kAreaLeft, kAreaTop, kAreaRight, kAreaBottom, &ds.buff[0][0]);

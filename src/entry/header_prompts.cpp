@@ -17,18 +17,13 @@ const char* optional_suffix(int optional) {
     return optional == 0 ? " (optional) " : " ";
 }
 
-void blank_cells(int x, int y, int count) {
-    con_goto(x, y);
-    delchars(count);
-}
-
 // Reads a header name into `field` below the prompt on row 12, then wipes prompt and field
 // so that the next prompt finds the rows clean. Returns 1 when something was typed.
 int read_header_name(char (&field)[kHeaderSize]) {
     char typed[kNameField];
     input_field(35, 14, kNameField, typed);
-    blank_cells(25, 12, 42);
-    blank_cells(35, 14, kNameField);
+    blank_at(25, 12, 42);
+    blank_at(35, 14, kNameField);
     if (typed[0] == '\0') {
         return 0;
     }
@@ -38,7 +33,7 @@ int read_header_name(char (&field)[kHeaderSize]) {
 
 // The row-8 message of the blank prompt replaces whatever message was there before.
 void blank_message(int x, const char* text) {
-    blank_cells(21, 8, 40);
+    blank_at(21, 8, 40);
     write_at(x, 8, text);
 }
 
@@ -110,7 +105,7 @@ int get_blevel() {
         }
         // Wiping from column 56 leaves the cursor there, so the next answer starts one
         // column further left than the first.
-        blank_cells(56, 13, 10);
+        blank_at(56, 13, 10);
     }
     ds.basal_level = leading_int(typed);
     if (entry_exists(ds.basal_level)) {

@@ -31,11 +31,6 @@ double counts_from_text(const char* typed) {
 
 namespace {
 
-void blank_cells(int x, int y, int count) {
-    con_goto(x, y);
-    delchars(count);
-}
-
 // Asks for the name and the counts of sample k. Returns false when ENTER ended the list.
 bool take_sample(int k) {
     write_at_f(24, 9, "Enter designation for sample # %d", k);
@@ -51,9 +46,9 @@ bool take_sample(int k) {
     write_at_f((80 - prompt_length) / 2, 16, "Enter counts for %s", name);
     char counts[kCountsFieldWidth];
     input_field(35, 18, kCountsFieldWidth, counts);
-    blank_cells(54, 9, 4);
-    blank_cells(34, 18, 12);
-    blank_cells(20, 16, 40);
+    blank_at(54, 9, 4);
+    blank_at(34, 18, 12);
+    blank_at(20, 16, 40);
     ds.init_counts[k] = counts_from_text(counts);
     return true;
 }

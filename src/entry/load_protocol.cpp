@@ -48,8 +48,7 @@ void ask_counts() {
         char cpms_string[kCountsFieldWidth];
         input_field(35, 13, kCountsFieldWidth, cpms_string);
         ds.init_counts[k] = counts_from_text(cpms_string);
-        con_goto(23, 10);
-        delchars(34);
+        blank_at(23, 10, 34);
     }
 }
 

@@ -89,8 +89,7 @@ void write_failed_dialog(const char* rw, const char* file_name) {
 }
 
 void read_field(int x, int y, int width, char* buffer) {
-    con_goto(x, y);
-    delchars(width);
+    blank_at(x, y, width);
     con_flush_keys();
     con_cursor(CursorShape::kUnderline);
     con_read_line(buffer, width - 1);

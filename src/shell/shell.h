@@ -42,6 +42,9 @@ void nothing_entered_dialog(int question_column, const char* question);
 // "Error has occured while attempting to <rw>" and the file name, then a wait for ENTER.
 void write_failed_dialog(const char* rw, const char* file_name);
 
+// Cursor to (x, y) of the current window, then `count` cells blanked with delchars; the
+// cursor stays at (x, y).
+void blank_at(int x, int y, int count);
 // Cursor to (x, y) of the current window, then the text.
 void write_at(int x, int y, const char* text);
 void write_at_f(int x, int y, const char* format, ...) VORN_PRINTF(3, 4);

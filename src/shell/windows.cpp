@@ -92,6 +92,11 @@ void delchars(int number_of_chars) {
     con_goto(column, con_where_y());
 }
 
+void blank_at(int x, int y, int count) {
+    con_goto(x, y);
+    delchars(count);
+}
+
 void write_at(int x, int y, const char* text) {
     con_goto(x, y);
     con_puts(text);
