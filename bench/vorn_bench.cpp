@@ -343,6 +343,14 @@ struct StartTimes {
     double after_wait = -1;
 };
 
+// The end of the question about left and right margins in the output, or npos when it has
+// not been asked (yet). Where it is asked the welcome screen waits for the answer.
+std::size_t margin_question_end(const std::string& output) {
+    const std::string question = "\x1b[?69$p\x1b[c";
+    const std::size_t at = output.find(question);
+    return at == std::string::npos ? std::string::npos : at + question.size();
+}
+
 // Starts vorn in the scene and times its way to the menu. False when the menu did not show.
 bool time_start(Scene& scene, StartTimes& times) {
     if (!scene.start()) {
@@ -350,6 +358,7 @@ bool time_start(Scene& scene, StartTimes& times) {
     }
     const Clock::time_point started = Clock::now();
     Clock::time_point first_byte{};
+    Clock::time_point first_after_question{};
     Clock::time_point last_change = started;
     Clock::time_point welcome_end{};
     std::size_t seen = 0;
@@ -360,6 +369,11 @@ bool time_start(Scene& scene, StartTimes& times) {
             if (scene.term.bytes() != seen) {
                 if (seen == 0) {
                     first_byte = now;
+                }
+                const std::size_t question_end = margin_question_end(scene.term.output());
+                if (first_after_question == Clock::time_point{} &&
+                    question_end != std::string::npos && scene.term.bytes() > question_end) {
+                    first_after_question = now;
                 }
                 // The one long silence is the welcome wait.
                 if (ms_since(last_change, now) > kWelcomeWaitMs / 2) {
@@ -374,7 +388,9 @@ bool time_start(Scene& scene, StartTimes& times) {
     if (to_menu < 0 || welcome_end == Clock::time_point{}) {
         return false;
     }
-    times.to_first_byte = ms_since(started, first_byte);
+    // The welcome screen's first byte: after the answer, when the question was asked.
+    times.to_first_byte = ms_since(
+        started, first_after_question != Clock::time_point{} ? first_after_question : first_byte);
     times.after_wait = to_menu - ms_since(started, welcome_end) - kWelcomeWaitMs;
     return true;
 }

@@ -36,7 +36,16 @@ void blank_window_row(int y) {
     }
 }
 
+// Notes a scroll of the rows `top` to `bottom` of the window (window rows) for the backend.
+void record_scroll(int top, int bottom, bool up) {
+    ScreenScroll& scroll = state.scrolls[state.scroll_count % kScrollsKept];
+    scroll = ScreenScroll{state.win_left, state.win_top + top - 1, state.win_right,
+                          state.win_top + bottom - 1, up, current_attr()};
+    ++state.scroll_count;
+}
+
 void scroll_window_up() {
+    record_scroll(1, window_height(), true);
     for (int y = 1; y < window_height(); ++y) {
         for (int x = 1; x <= window_width(); ++x) {
             cell_in_window(x, y) = cell_in_window(x, y + 1);
@@ -180,6 +189,7 @@ void con_clear_eol() {
 }
 
 void con_insert_row() {
+    record_scroll(state.cursor_y, window_height(), false);
     for (int y = window_height(); y > state.cursor_y; --y) {
         for (int x = 1; x <= window_width(); ++x) {
             cell_in_window(x, y) = cell_in_window(x, y - 1);

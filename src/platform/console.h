@@ -59,6 +59,18 @@ struct ScreenCell {
 
 enum class CursorShape { kHidden, kUnderline };
 
+// A rectangle of the screen whose cells moved one row up (the bottom row came in blank)
+// or down (the top row came in blank). A terminal can move the same cells itself instead
+// of being sent them again.
+struct ScreenScroll {
+    int left, top, right, bottom;  // screen positions, inclusive
+    bool up;
+    unsigned char blank_attr;  // the colours of the row that came in
+};
+
+// How many of the latest scrolls the console keeps for a backend.
+constexpr int kScrollsKept = 16;
+
 // Everything the console remembers. Backends read it to show the screen.
 struct ConsoleState {
     ScreenCell cells[kScreenRows][kScreenColumns];
@@ -67,6 +79,11 @@ struct ConsoleState {
     int text_color;                                // 0 to 15
     int background_color;                          // 0 to 7
     CursorShape cursor;
+    // Every scroll counts; the latest kScrollsKept are in `scrolls`, the n-th (from 0) at
+    // n % kScrollsKept. A backend that remembers the count it last showed knows which
+    // scrolls it has not shown yet, or that it missed some.
+    unsigned long scroll_count;
+    ScreenScroll scrolls[kScrollsKept];
 };
 
 // What a backend supplies. read_key and wait_ms are the moments the program waits: a

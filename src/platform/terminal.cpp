@@ -24,7 +24,9 @@
 
 #include "platform/program_exit.h"
 #include "platform/terminal_cells.h"
+#include "platform/terminal_curses.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_scroll.h"
 #include "platform/terminal_signals.h"
 
 void (*terminal_on_termination)() = nullptr;
@@ -132,20 +134,6 @@ void paint_outside(int kept_rows, int kept_columns) {
     }
 }
 
-cchar_t terminal_cell(const ScreenCell& cell) {
-    const TerminalColors colors = terminal_colors(cell.attr, palette_size);
-    const TerminalGlyph glyph = terminal_glyph(cell.ch, glyph_set, shows_in_one_cell);
-    attr_t attributes = colors.bold ? A_BOLD : A_NORMAL;
-    wchar_t text[2] = {static_cast<wchar_t>(glyph.code_point), L'\0'};
-    if (glyph.line_drawing != 0) {
-        text[0] = static_cast<wchar_t>(glyph.line_drawing);
-        attributes |= A_ALTCHARSET;
-    }
-    cchar_t result;
-    setcchar(&result, text, attributes, color_pair_for(colors), nullptr);
-    return result;
-}
-
 void show_cursor(bool shown) {
     if (shown != cursor_shown) {
         curs_set(shown ? 1 : 0);
@@ -158,6 +146,7 @@ void TerminalBackend::show(const ConsoleState& screen) {
         follow_new_size();
     }
     if (terminal_too_small()) {
+        terminal_scroll_show(screen, true);
         show_enlarge_notice();
     } else {
         show_screen(screen);
@@ -169,6 +158,7 @@ void TerminalBackend::show(const ConsoleState& screen) {
 }
 
 void TerminalBackend::show_screen(const ConsoleState& screen) {
+    terminal_scroll_show(screen, repaint_all_);
     if (repaint_all_) {
         werase(stdscr);
         paint_outside(kScreenRows, kScreenColumns);
@@ -380,6 +370,20 @@ void set_up_cursor_style() {
 
 }  // namespace
 
+cchar_t terminal_cell(const ScreenCell& cell) {
+    const TerminalColors colors = terminal_colors(cell.attr, palette_size);
+    const TerminalGlyph glyph = terminal_glyph(cell.ch, glyph_set, shows_in_one_cell);
+    attr_t attributes = colors.bold ? A_BOLD : A_NORMAL;
+    wchar_t text[2] = {static_cast<wchar_t>(glyph.code_point), L'\0'};
+    if (glyph.line_drawing != 0) {
+        text[0] = static_cast<wchar_t>(glyph.line_drawing);
+        attributes |= A_ALTCHARSET;
+    }
+    cchar_t result;
+    setcchar(&result, text, attributes, color_pair_for(colors), nullptr);
+    return result;
+}
+
 ConsoleBackend* terminal_start() {
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         std::fputs("vorn: needs a terminal: standard input and output must be one\n", stderr);
@@ -407,6 +411,7 @@ ConsoleBackend* terminal_start() {
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);  // the waits block in ppoll(), where signals are noticed
     idlok(stdscr, TRUE);
+    terminal_scroll_start();
     set_up_colors();
     set_up_cursor_style();
     char reset[512];

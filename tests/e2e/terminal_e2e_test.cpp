@@ -5,6 +5,7 @@
 #include <vterm.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -22,6 +23,8 @@ constexpr int kYellow = 14;
 constexpr int kBlue = 1;
 constexpr int kWhite = 15;
 constexpr int kRed = 4;
+// The PC's "white" background: light grey.
+constexpr int kLightGrayBackground = 7;
 // The welcome screen stays up for two seconds before the menu.
 constexpr int kMenuTimeoutMs = 6000;
 
@@ -292,6 +295,120 @@ TEST(TerminalTypes, SameScreensAndColoursInEveryTerminal) {
         VtermSession& term = *sessions[i];
         term.send_key(TermKey::kEnter);
         ASSERT_TRUE(term.wait_for([&] { return term.text_at(27, 12, 3) != "You"; }));
+        term.send_key(TermKey::kEscape);
+        const int status = term.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+// The file chooser's list scrolls beside the banner, which stays. A terminal with left and
+// right margins is asked to move just the list; one without them (or one that says it has
+// none) gets the rows from ncurses. Every way must leave the same screen.
+TEST(TerminalScrolls, ListBesideTheBannerScrollsAlikeWithAndWithoutMargins) {
+    struct Setup {
+        std::string name;
+        std::string type;
+        bool refuse_margins;
+        bool asks, uses_margins;
+    };
+    const Setup setups[] = {
+        {"margins", "xterm-256color", false, true, true},
+        {"margins refused", "xterm-256color", true, true, false},
+        {"no margins in terminfo", "linux", false, false, false},
+    };
+    constexpr int kFiles = 30;
+    std::vector<std::unique_ptr<TempDirectory>> directories;
+    std::vector<std::unique_ptr<VtermSession>> sessions;
+    for (const Setup& setup : setups) {
+        directories.push_back(std::make_unique<TempDirectory>());
+        for (int file = 1; file <= kFiles; ++file) {
+            char name[16];
+            std::snprintf(name, sizeof name, "/exp%02d.vrf", file);
+            std::ofstream(directories.back()->path() + name) << "x\r\n";
+        }
+        sessions.push_back(std::make_unique<VtermSession>());
+        if (setup.refuse_margins) {
+            sessions.back()->refuse_margins();
+        }
+        ASSERT_TRUE(sessions.back()->start(vorn_binary(), {"TERM=" + setup.type},
+                                           directories.back()->path()));
+    }
+    // The chooser's screen outside the list pane (columns 5 to 20 of rows 3 to 23).
+    const auto outside_list = [](const VtermSession& term) {
+        std::string cells;
+        for (int row = 1; row <= 25; ++row) {
+            for (int column = 1; column <= 80; ++column) {
+                if (row < 3 || row > 23 || column < 5 || column > 20) {
+                    cells += term.text_at(column, row, 1) + std::to_string(term.fg_at(column, row)) +
+                             "/" + std::to_string(term.bg_at(column, row)) + " ";
+                }
+            }
+            cells += '\n';
+        }
+        return cells;
+    };
+    const auto expect_list = [](const VtermSession& term, int first_file, int highlighted_row) {
+        for (int row = 1; row <= 21; ++row) {
+            char name[32];
+            std::snprintf(name, sizeof name, " %12s   ", ("exp" + std::to_string(100 + first_file + row - 1).substr(1) + ".vrf").c_str());
+            EXPECT_EQ(term.text_at(5, row + 2, 16), name) << "row " << row;
+            const bool highlighted = row == highlighted_row;
+            EXPECT_EQ(term.bg_at(10, row + 2), highlighted ? kLightGrayBackground : kBlue) << "row " << row;
+        }
+    };
+    std::vector<std::string> chooser_drawn(sessions.size());
+    std::string first_screen;
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        SCOPED_TRACE(setups[i].name);
+        VtermSession& term = *sessions[i];
+        ASSERT_TRUE(term.wait_for_text(35, 4, "[ MAIN MENU ]", kMenuTimeoutMs));
+        term.send_text("2");
+        ASSERT_TRUE(term.wait_for_text(33, 10, "1)  Load file"));
+        term.send_text("1");
+        ASSERT_TRUE(term.wait_for_text(2, 1, "ENTER to open")) << term.screen_dump();
+        chooser_drawn[i] = outside_list(term);
+        EXPECT_NE(chooser_drawn[i].find("@"), std::string::npos);  // the banner
+        expect_list(term, 1, 1);
+    }
+    // Down past the bottom row (the list moves up four times), then up past the top row (it
+    // moves down three times).
+    const struct {
+        TermKey key;
+        int presses;
+        int first_file, highlighted_row;
+    } walks[] = {{TermKey::kDown, 25, 6, 21}, {TermKey::kUp, 23, 3, 1}};
+    for (const auto& walk : walks) {
+        for (std::size_t i = 0; i < sessions.size(); ++i) {
+            SCOPED_TRACE(setups[i].name);
+            VtermSession& term = *sessions[i];
+            for (int press = 0; press < walk.presses; ++press) {
+                term.send_key(walk.key);
+            }
+            char selected[32];
+            std::snprintf(selected, sizeof selected, "exp%02d.vrf",
+                          walk.first_file + walk.highlighted_row - 1);
+            ASSERT_TRUE(term.wait_for([&] {
+                return term.text_at(9, walk.highlighted_row + 2, 9) == selected &&
+                       term.bg_at(10, walk.highlighted_row + 2) == kLightGrayBackground;
+            })) << term.screen_dump();
+            term.drain();
+            expect_list(term, walk.first_file, walk.highlighted_row);
+            EXPECT_EQ(outside_list(term), chooser_drawn[i]);
+            if (i == 0) {
+                first_screen = term.screen_and_colours_dump();
+            } else {
+                EXPECT_EQ(term.screen_and_colours_dump(), first_screen);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        SCOPED_TRACE(setups[i].name);
+        VtermSession& term = *sessions[i];
+        EXPECT_EQ(term.output().find("\x1b[?69$p") != std::string::npos, setups[i].asks);
+        EXPECT_EQ(term.output().find("\x1b[?69h") != std::string::npos, setups[i].uses_margins);
+        term.send_key(TermKey::kEscape);
+        ASSERT_TRUE(term.wait_for_text(35, 4, "[ MAIN MENU ]"));
         term.send_key(TermKey::kEscape);
         const int status = term.wait_exit();
         ASSERT_TRUE(WIFEXITED(status)) << status;

@@ -101,7 +101,14 @@ struct VtermCallbacks {
     static VtermSession& session(void* user) { return *static_cast<VtermSession*>(user); }
 
     static void output(const char* bytes, size_t length, void* user) {
-        session(user).write_to_program(bytes, length);
+        VtermSession& s = session(user);
+        std::string reply(bytes, length);
+        const std::string margin_reply = "\x1b[?69;";
+        const std::size_t at = reply.find(margin_reply);
+        if (s.refuse_margins_ && at != std::string::npos && at + margin_reply.size() < reply.size()) {
+            reply[at + margin_reply.size()] = '0';  // "not recognised"
+        }
+        s.write_to_program(reply.data(), reply.size());
     }
 
     static int termprop(VTermProp prop, VTermValue* value, void* user) {
@@ -217,6 +224,7 @@ bool VtermSession::pump(int timeout_ms) {
         return false;
     }
     bytes_ += static_cast<std::size_t>(got);
+    output_.append(buffer, static_cast<std::size_t>(got));
     vterm_input_write(vt_, buffer, static_cast<size_t>(got));
     return true;
 }
@@ -280,6 +288,19 @@ std::string VtermSession::screen_dump() const {
     std::string dump;
     for (int row = 1; row <= rows_; ++row) {
         dump += row_text(row);
+        dump += '\n';
+    }
+    return dump;
+}
+
+std::string VtermSession::screen_and_colours_dump() const {
+    std::string dump;
+    for (int row = 1; row <= rows_; ++row) {
+        dump += row_text(row);
+        dump += " |";
+        for (int column = 1; column <= columns_; ++column) {
+            dump += ' ' + std::to_string(fg_at(column, row)) + '/' + std::to_string(bg_at(column, row));
+        }
         dump += '\n';
     }
     return dump;

@@ -61,6 +61,8 @@ class VtermSession {
     std::string row_text(int row) const;
     bool screen_contains(const std::string& text) const;
     std::string screen_dump() const;
+    // Every row as text followed by the PC colours (text/background) of its cells.
+    std::string screen_and_colours_dump() const;
     // The PC colour number (0 to 15) of a cell's text and background: the terminal's
     // palette index turned back, counting bold on colours 0 to 7 as bright. -1 for the
     // terminal's default colour.
@@ -75,6 +77,12 @@ class VtermSession {
     void resize(int columns, int rows);
 
     // Counting the bytes the program sent.
+    // Everything the program has written to the terminal so far.
+    const std::string& output() const { return output_; }
+    // The terminal answers the program's question about left and right margins as one
+    // that does not know them (as many terminals that call themselves xterm do).
+    void refuse_margins() { refuse_margins_ = true; }
+
     void mark() { mark_ = bytes_; }
     std::size_t bytes_since_mark() const { return bytes_ - mark_; }
     std::size_t bytes() const { return bytes_; }
@@ -105,6 +113,8 @@ class VtermSession {
     pid_t child_ = -1;
     bool output_closed_ = false;
     std::size_t bytes_ = 0;
+    std::string output_;
+    bool refuse_margins_ = false;
     std::size_t mark_ = 0;
     int bells_ = 0;
     bool altscreen_ = false;

@@ -2,6 +2,7 @@
 #include "platform/console.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "support/harness.h"
 
@@ -137,6 +138,28 @@ TEST_F(ConsoleTest, ClearEndOfRowAndInsertRow) {
     EXPECT_EQ(screen_text(11, 8, 4), "row4");
     EXPECT_EQ(con_where_x(), 2);
     EXPECT_EQ(con_where_y(), 2);
+}
+
+// A terminal backend moves the cells of a scroll itself, so every scroll must be told
+// with its rectangle, direction and the colours of the row that came in.
+TEST_F(ConsoleTest, ScrollsAreRecordedForTheBackend) {
+    const unsigned long before = con_state().scroll_count;
+    con_window(5, 3, 20, 23);
+    con_background(kBlue);
+    con_goto(1, 21);
+    con_puts("\r\n");  // on the bottom row: the window moves up
+    con_goto(1, 4);
+    con_insert_row();  // rows 4 to 21 of the window move down
+    con_window(1, 1, 80, 25);
+    con_puts("no scroll\r\n");
+    ASSERT_EQ(con_state().scroll_count, before + 2);
+    const ScreenScroll& up = con_state().scrolls[before % kScrollsKept];
+    const ScreenScroll& down = con_state().scrolls[(before + 1) % kScrollsKept];
+    EXPECT_EQ((std::vector<int>{up.left, up.top, up.right, up.bottom, up.up}),
+              (std::vector<int>{5, 3, 20, 23, 1}));
+    EXPECT_EQ(up.blank_attr, kBlue << 4 | kLightGray);
+    EXPECT_EQ((std::vector<int>{down.left, down.top, down.right, down.bottom, down.up}),
+              (std::vector<int>{5, 6, 20, 23, 0}));
 }
 
 TEST_F(ConsoleTest, RectangleCopiedOutAndBack) {

@@ -1,0 +1,242 @@
+#include "platform/terminal_scroll.h"
+
+#include <poll.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal_curses.h"
+
+namespace {
+
+constexpr char kEscape = '\x1b';
+// DECRQM for the left/right margin mode, then the primary device attributes (DA1).
+constexpr char kMarginQuestion[] = "\x1b[?69$p\x1b[c";
+// A terminal far away (ssh) may take a while; one that says nothing is not waited for long.
+constexpr long kReplyWaitMs = 500;
+// A change of margins and back costs about this many bytes (ESC[?69h ESC[l;rs ESC[?69l).
+constexpr int kMarginCost = 18;
+// A cell beside the rectangle that a whole-row scroll leaves to be written again.
+constexpr int kCellCost = 4;
+
+struct Capabilities {
+    const char* scroll_region;  // csr
+    const char* scroll_up;      // indn
+    const char* scroll_down;    // rin
+    const char* margins;        // smglr
+    const char* margins_off;    // mgc
+};
+
+Capabilities caps;
+bool taken_over = false;
+unsigned long scrolls_shown = 0;
+
+const char* string_capability(const char* name) {
+    const char* value = tigetstr(name);
+    return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
+bool capabilities_present() {
+    caps = Capabilities{string_capability("csr"), string_capability("indn"),
+                        string_capability("rin"), string_capability("smglr"),
+                        string_capability("mgc")};
+    // Without background colour erase the row that comes in would not have the colours
+    // VORN notes for it.
+    return caps.scroll_region != nullptr && caps.scroll_up != nullptr &&
+           caps.scroll_down != nullptr && caps.margins != nullptr &&
+           caps.margins_off != nullptr && tigetflag("bce") > 0;
+}
+
+long milliseconds_since(const timespec& start) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
+}
+
+// Sends the question and reads the answers; whatever else arrives meanwhile (keys typed
+// before the first screen) is dropped.
+bool ask_for_margins() {
+    if (write(STDOUT_FILENO, kMarginQuestion, sizeof kMarginQuestion - 1) < 0) {
+        return false;
+    }
+    char replies[256];
+    std::size_t length = 0;
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        const long left = kReplyWaitMs - milliseconds_since(start);
+        struct pollfd input {
+            STDIN_FILENO, POLLIN, 0
+        };
+        if (left <= 0 || poll(&input, 1, static_cast<int>(left)) <= 0 ||
+            (input.revents & POLLIN) == 0) {
+            return false;
+        }
+        const ssize_t got = read(STDIN_FILENO, replies + length, sizeof replies - length);
+        if (got <= 0) {
+            return false;
+        }
+        length += static_cast<std::size_t>(got);
+        const MarginReplies answer = parse_margin_replies(replies, length);
+        if (answer.complete) {
+            return answer.margins;
+        }
+        if (length == sizeof replies) {
+            return false;
+        }
+    }
+}
+
+void send(const char* bytes) {
+    putp(bytes);
+}
+
+// ncurses' picture of the terminal gets the same move the terminal made: the rectangle's
+// cells one row up or down, and blanks in `blank` on the row that came in.
+void mirror_scroll(int left, int top, int right, int bottom, bool up, const cchar_t& blank) {
+    int saved_y = 0;
+    int saved_x = 0;
+    getyx(curscr, saved_y, saved_x);
+    const int width = right - left + 1;
+    std::vector<cchar_t> row(static_cast<std::size_t>(width) + 1);
+    const int step = up ? 1 : -1;
+    const int first = up ? top : bottom;
+    const int last = up ? bottom : top;
+    for (int y = first; y != last; y += step) {
+        mvwin_wchnstr(curscr, y + step, left, row.data(), width);
+        mvwadd_wchnstr(curscr, y, left, row.data(), width);
+    }
+    for (int x = 0; x < width; ++x) {
+        row[static_cast<std::size_t>(x)] = blank;
+    }
+    mvwadd_wchnstr(curscr, last, left, row.data(), width);
+    wmove(curscr, saved_y, saved_x);
+}
+
+void scroll_on_terminal(const ScreenScroll& scroll, bool whole_rows, const cchar_t& blank) {
+    const int top = scroll.top - 1;
+    const int bottom = scroll.bottom - 1;
+    const int left = whole_rows ? 0 : scroll.left - 1;
+    const int right = whole_rows ? COLS - 1 : scroll.right - 1;
+    // The row that comes in takes the colours in force (background colour erase).
+    attr_t attributes = 0;
+    short pair = 0;
+    wchar_t text[CCHARW_MAX + 1];
+    getcchar(&blank, text, &attributes, &pair, nullptr);
+    vid_attr(attributes & ~A_ALTCHARSET, pair, nullptr);
+    send(tiparm(caps.scroll_region, top, bottom));
+    if (!whole_rows) {
+        send(tiparm(caps.margins, left, right));
+    }
+    send(tiparm(scroll.up ? caps.scroll_up : caps.scroll_down, 1));
+    if (!whole_rows) {
+        send(caps.margins_off);
+    }
+    send(tiparm(caps.scroll_region, 0, LINES - 1));
+    std::fflush(stdout);
+    mirror_scroll(left, top, right, bottom, scroll.up, blank);
+    // Setting the scroll region put the cursor at the top left corner; ncurses must know.
+    mvcur(-1, -1, 0, 0);
+}
+
+// A scroll the terminal can do exactly: inside the screen, at least two rows and columns.
+bool can_scroll(const ScreenScroll& scroll) {
+    return scroll.left >= 1 && scroll.top >= 1 && scroll.right <= kScreenColumns &&
+           scroll.bottom <= kScreenRows && scroll.right > scroll.left &&
+           scroll.bottom > scroll.top;
+}
+
+// ncurses keeps a fingerprint of every row it believes the terminal shows and scrolls whole
+// rows where they match the new screen's rows at another place. The rows moved here behind
+// its back still have their old fingerprints; a change of size (and back) makes it take
+// new ones from its picture.
+void renew_row_fingerprints() {
+    const int rows_now = LINES;
+    const int columns_now = COLS;
+    resize_term(rows_now + 1, columns_now);
+    resize_term(rows_now, columns_now);
+}
+
+bool cell_is_blank(const ScreenCell& cell, unsigned char attr) {
+    return cell.ch == ' ' && cell.attr == attr;
+}
+
+}  // namespace
+
+MarginReplies parse_margin_replies(const char* bytes, std::size_t length) {
+    MarginReplies replies{false, false};
+    for (std::size_t i = 0; i + 2 < length; ++i) {
+        if (bytes[i] != kEscape || bytes[i + 1] != '[' || bytes[i + 2] != '?') {
+            continue;
+        }
+        std::size_t end = i + 3;
+        while (end < length && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) {
+            ++end;
+        }
+        const std::string_view parameters(bytes + i + 3, end - i - 3);
+        if (end < length && bytes[end] == 'c') {
+            replies.complete = true;
+        } else if (end + 1 < length && bytes[end] == '$' && bytes[end + 1] == 'y') {
+            // 1 set, 2 reset, 3 permanently set; 0 unknown and 4 permanently reset.
+            if (parameters == "69;1" || parameters == "69;2" || parameters == "69;3") {
+                replies.margins = true;
+            }
+        }
+    }
+    return replies;
+}
+
+bool scroll_whole_rows(const ConsoleState& screen, const ScreenScroll& scroll,
+                       int terminal_columns) {
+    if (terminal_columns != kScreenColumns) {
+        return scroll.left == 1 && scroll.right == terminal_columns;
+    }
+    const int incoming = (scroll.up ? scroll.bottom : scroll.top) - 1;
+    int cells_to_write = 0;
+    for (int x = 0; x < kScreenColumns; ++x) {
+        if (x >= scroll.left - 1 && x <= scroll.right - 1) {
+            continue;
+        }
+        for (int y = scroll.top; y < scroll.bottom; ++y) {
+            if (screen.cells[y][x].ch != screen.cells[y - 1][x].ch ||
+                screen.cells[y][x].attr != screen.cells[y - 1][x].attr) {
+                return false;
+            }
+        }
+        if (!cell_is_blank(screen.cells[incoming][x], scroll.blank_attr)) {
+            ++cells_to_write;
+        }
+    }
+    return cells_to_write * kCellCost <= kMarginCost;
+}
+
+bool terminal_scroll_start() {
+    taken_over = capabilities_present() && ask_for_margins();
+    return taken_over;
+}
+
+void terminal_scroll_show(const ConsoleState& screen, bool skip) {
+    const unsigned long pending = screen.scroll_count - scrolls_shown;
+    scrolls_shown = screen.scroll_count;
+    if (!taken_over || skip || pending == 0 || pending > kScrollsKept) {
+        return;  // ncurses finds what it can by comparing rows
+    }
+    bool moved = false;
+    for (unsigned long n = screen.scroll_count - pending; n != screen.scroll_count; ++n) {
+        const ScreenScroll& scroll = screen.scrolls[n % kScrollsKept];
+        if (!can_scroll(scroll)) {
+            continue;
+        }
+        const cchar_t blank = terminal_cell(ScreenCell{' ', scroll.blank_attr});
+        scroll_on_terminal(scroll, scroll_whole_rows(screen, scroll, COLS), blank);
+        moved = true;
+    }
+    if (moved) {
+        renew_row_fingerprints();
+    }
+}
