@@ -39,8 +39,9 @@ void blank_window_row(int y) {
 // Notes a scroll of the rows `top` to `bottom` of the window (window rows) for the backend.
 void record_scroll(int top, int bottom, bool up) {
     ScreenScroll& scroll = state.scrolls[state.scroll_count % kScrollsKept];
-    scroll = ScreenScroll{state.win_left, state.win_top + top - 1, state.win_right,
-                          state.win_top + bottom - 1, up, current_attr()};
+    scroll = ScreenScroll{
+        state.win_left, state.win_top + top - 1, state.win_right, state.win_top + bottom - 1, up,
+        current_attr()};
     ++state.scroll_count;
 }
 

@@ -313,7 +313,8 @@ void append_capability(char* buffer, std::size_t size, std::size_t& length, cons
 
 std::size_t crash_reset_bytes(char* buffer, std::size_t size) {
     std::size_t length = 0;
-    const char* const names[] = {"sgr0", "rmacs", "cnorm", "Se", "rmkx", "rmcup"};
+    // mgc: a crash in the middle of a scroll inside margins must not leave them set.
+    const char* const names[] = {"sgr0", "rmacs", "cnorm", "Se", "rmkx", "mgc", "rmcup"};
     for (const char* name : names) {
         append_capability(buffer, size, length, name);
     }

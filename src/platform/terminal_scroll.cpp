@@ -42,14 +42,14 @@ const char* string_capability(const char* name) {
 }
 
 bool capabilities_present() {
-    caps = Capabilities{string_capability("csr"), string_capability("indn"),
-                        string_capability("rin"), string_capability("smglr"),
-                        string_capability("mgc")};
+    caps =
+        Capabilities{string_capability("csr"), string_capability("indn"), string_capability("rin"),
+                     string_capability("smglr"), string_capability("mgc")};
     // Without background colour erase the row that comes in would not have the colours
     // VORN notes for it.
     return caps.scroll_region != nullptr && caps.scroll_up != nullptr &&
-           caps.scroll_down != nullptr && caps.margins != nullptr &&
-           caps.margins_off != nullptr && tigetflag("bce") > 0;
+           caps.scroll_down != nullptr && caps.margins != nullptr && caps.margins_off != nullptr &&
+           tigetflag("bce") > 0;
 }
 
 long milliseconds_since(const timespec& start) {
@@ -92,6 +92,7 @@ bool ask_for_margins() {
     }
 }
 
+// Through standard output's buffer, like vid_attr and mvcur.
 void send(const char* bytes) {
     putp(bytes);
 }
@@ -138,17 +139,18 @@ void scroll_on_terminal(const ScreenScroll& scroll, bool whole_rows, const cchar
         send(caps.margins_off);
     }
     send(tiparm(caps.scroll_region, 0, LINES - 1));
-    std::fflush(stdout);
     mirror_scroll(left, top, right, bottom, scroll.up, blank);
     // Setting the scroll region put the cursor at the top left corner; ncurses must know.
     mvcur(-1, -1, 0, 0);
+    // All of it went through standard output's buffer (putp, vid_attr and mvcur write
+    // there), and must be out before ncurses writes the rest of the update its own way.
+    std::fflush(stdout);
 }
 
 // A scroll the terminal can do exactly: inside the screen, at least two rows and columns.
 bool can_scroll(const ScreenScroll& scroll) {
     return scroll.left >= 1 && scroll.top >= 1 && scroll.right <= kScreenColumns &&
-           scroll.bottom <= kScreenRows && scroll.right > scroll.left &&
-           scroll.bottom > scroll.top;
+           scroll.bottom <= kScreenRows && scroll.right > scroll.left && scroll.bottom > scroll.top;
 }
 
 // ncurses keeps a fingerprint of every row it believes the terminal shows and scrolls whole

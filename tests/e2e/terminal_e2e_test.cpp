@@ -340,8 +340,9 @@ TEST(TerminalScrolls, ListBesideTheBannerScrollsAlikeWithAndWithoutMargins) {
         for (int row = 1; row <= 25; ++row) {
             for (int column = 1; column <= 80; ++column) {
                 if (row < 3 || row > 23 || column < 5 || column > 20) {
-                    cells += term.text_at(column, row, 1) + std::to_string(term.fg_at(column, row)) +
-                             "/" + std::to_string(term.bg_at(column, row)) + " ";
+                    cells += term.text_at(column, row, 1) +
+                             std::to_string(term.fg_at(column, row)) + "/" +
+                             std::to_string(term.bg_at(column, row)) + " ";
                 }
             }
             cells += '\n';
@@ -350,11 +351,12 @@ TEST(TerminalScrolls, ListBesideTheBannerScrollsAlikeWithAndWithoutMargins) {
     };
     const auto expect_list = [](const VtermSession& term, int first_file, int highlighted_row) {
         for (int row = 1; row <= 21; ++row) {
-            char name[32];
-            std::snprintf(name, sizeof name, " %12s   ", ("exp" + std::to_string(100 + first_file + row - 1).substr(1) + ".vrf").c_str());
-            EXPECT_EQ(term.text_at(5, row + 2, 16), name) << "row " << row;
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "    exp%02d.vrf   ", first_file + row - 1);
+            EXPECT_EQ(term.text_at(5, row + 2, 16), shown) << "row " << row;
             const bool highlighted = row == highlighted_row;
-            EXPECT_EQ(term.bg_at(10, row + 2), highlighted ? kLightGrayBackground : kBlue) << "row " << row;
+            EXPECT_EQ(term.bg_at(10, row + 2), highlighted ? kLightGrayBackground : kBlue)
+                << "row " << row;
         }
     };
     std::vector<std::string> chooser_drawn(sessions.size());

@@ -105,7 +105,8 @@ struct VtermCallbacks {
         std::string reply(bytes, length);
         const std::string margin_reply = "\x1b[?69;";
         const std::size_t at = reply.find(margin_reply);
-        if (s.refuse_margins_ && at != std::string::npos && at + margin_reply.size() < reply.size()) {
+        if (s.refuse_margins_ && at != std::string::npos &&
+            at + margin_reply.size() < reply.size()) {
             reply[at + margin_reply.size()] = '0';  // "not recognised"
         }
         s.write_to_program(reply.data(), reply.size());
@@ -299,7 +300,8 @@ std::string VtermSession::screen_and_colours_dump() const {
         dump += row_text(row);
         dump += " |";
         for (int column = 1; column <= columns_; ++column) {
-            dump += ' ' + std::to_string(fg_at(column, row)) + '/' + std::to_string(bg_at(column, row));
+            dump +=
+                ' ' + std::to_string(fg_at(column, row)) + '/' + std::to_string(bg_at(column, row));
         }
         dump += '\n';
     }

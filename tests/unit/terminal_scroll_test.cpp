@@ -85,8 +85,8 @@ TEST(ScrollChoice, MarginsWhenTheRowThatComesInHasManyCellsBeside) {
             screen.cells[y][x].ch = '-';  // the same on every row, but ten cells to write
         }
     }
-    EXPECT_FALSE(scroll_whole_rows(screen, ScreenScroll{2, 5, 39, 21, true, attr(kYellow, kBlue)},
-                                   80));
+    EXPECT_FALSE(
+        scroll_whole_rows(screen, ScreenScroll{2, 5, 39, 21, true, attr(kYellow, kBlue)}, 80));
     // Cells beside in other colours than the row that comes in count as well.
     ConsoleState coloured = framed_screen();
     for (int y = 0; y < 25; ++y) {
@@ -94,8 +94,8 @@ TEST(ScrollChoice, MarginsWhenTheRowThatComesInHasManyCellsBeside) {
             coloured.cells[y][x].attr = attr(kBlack, kLightGray);
         }
     }
-    EXPECT_FALSE(scroll_whole_rows(
-        coloured, ScreenScroll{2, 5, 39, 21, true, attr(kYellow, kBlue)}, 80));
+    EXPECT_FALSE(
+        scroll_whole_rows(coloured, ScreenScroll{2, 5, 39, 21, true, attr(kYellow, kBlue)}, 80));
 }
 
 TEST(ScrollChoice, OnAWiderTerminalOnlyAScrollAcrossTheWholeTerminalTakesWholeRows) {
