@@ -1,8 +1,9 @@
 // The terminal backend: shows the virtual screen through ncursesw and reads the keyboard.
 //
 // The terminal is brought up to date only when the program is about to wait (for a key or
-// for a delay); ncurses then sends just the cells that changed, and with idlok() it turns
-// a window that moved up by a row into a terminal scroll. Every wait is a blocking ppoll(),
+// for a delay); ncurses then sends just the cells that changed. A window that scrolled is
+// moved by the terminal itself where it has left and right margins (terminal_scroll.cpp);
+// elsewhere ncurses finds rows that moved by comparing them and scrolls those. Every wait is a blocking ppoll(),
 // so an idle VORN costs no CPU.
 #include "platform/terminal.h"
 

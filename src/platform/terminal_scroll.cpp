@@ -59,7 +59,8 @@ long milliseconds_since(const timespec& start) {
 }
 
 // Sends the question and reads the answers; whatever else arrives meanwhile (keys typed
-// before the first screen) is dropped.
+// before the first screen) is dropped. An answer later than the wait would reach the
+// keyboard during the welcome screen, and the menu discards keys typed ahead.
 bool ask_for_margins() {
     if (write(STDOUT_FILENO, kMarginQuestion, sizeof kMarginQuestion - 1) < 0) {
         return false;
