@@ -3,8 +3,8 @@
 // The terminal is brought up to date only when the program is about to wait (for a key or
 // for a delay); ncurses then sends just the cells that changed. A window that scrolled is
 // moved by the terminal itself where it has left and right margins (terminal_scroll.cpp);
-// elsewhere ncurses finds rows that moved by comparing them and scrolls those. Every wait is a blocking ppoll(),
-// so an idle VORN costs no CPU.
+// elsewhere ncurses finds rows that moved by comparing them and scrolls those. Every wait
+// is a blocking ppoll(), so an idle VORN costs no CPU.
 #include "platform/terminal.h"
 
 #include <curses.h>
