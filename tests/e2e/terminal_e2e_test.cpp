@@ -488,36 +488,33 @@ TEST_F(TerminalScrolls, ListBesideTheBannerScrollsAlikeWithAndWithoutMargins) {
 // review's table likewise. Both move on whole rows of the terminal.
 TEST_F(TerminalScrolls, TablesBetweenTheFrameScrollAlikeWithAndWithoutMargins) {
     open_chooser();
-    for_each_session([](VtermSession& term) {
-        term.send_key(TermKey::kEnter);  // exp01.vrf
-        ASSERT_TRUE(term.wait_for_text(35, 4, "[ MAIN MENU ]"));
-        term.send_text("4");
-        ASSERT_TRUE(term.wait_for_text(2, 5, " #  1   s01")) << term.screen_dump();
-    });
-    // Entries from `first_sample` on in the 17 rows from row 5.
-    const auto table_shows = [](int first_sample) {
+    // `key` in every session (ENTER in the chooser, ESC in a table), then the menu's `command`.
+    const auto to_command = [&](TermKey key, const char* command, int column, int row,
+                                const std::string& text) {
+        for_each_session([&](VtermSession& term) {
+            term.send_key(key);
+            ASSERT_TRUE(term.wait_for_text(35, 4, "[ MAIN MENU ]"));
+            term.send_text(command);
+            ASSERT_TRUE(term.wait_for_text(column, row, text)) << term.screen_dump();
+        });
+    };
+    // The table's top and bottom rows show the entries from `first_sample` on.
+    const auto rows_show = [](int column, int top, int bottom, std::string (*entry)(int),
+                              int first_sample) {
         return [=](const VtermSession& term) {
-            return term.text_at(2, 5, 11) == table_entry(first_sample) &&
-                   term.text_at(2, 21, 11) == table_entry(first_sample + 16);
+            const std::string top_entry = entry(first_sample);
+            const std::string bottom_entry = entry(first_sample + bottom - top);
+            return term.text_at(column, top, static_cast<int>(top_entry.size())) == top_entry &&
+                   term.text_at(column, bottom, static_cast<int>(bottom_entry.size())) ==
+                       bottom_entry;
         };
     };
-    walk(TermKey::kDown, 10, table_shows(11));
-    walk(TermKey::kUp, 4, table_shows(7));
-    for_each_session([](VtermSession& term) {
-        term.send_key(TermKey::kEscape);
-        ASSERT_TRUE(term.wait_for_text(35, 4, "[ MAIN MENU ]"));
-        term.send_text("3");
-        ASSERT_TRUE(term.wait_for_text(1, 1, " CHANGE:")) << term.screen_dump();
-    });
-    // Entries from `first_sample` on in the 19 rows from row 3.
-    const auto review_shows = [](int first_sample) {
-        return [=](const VtermSession& term) {
-            return term.text_at(24, 3, 4) == review_entry(first_sample) &&
-                   term.text_at(24, 21, 4) == review_entry(first_sample + 18);
-        };
-    };
-    walk(TermKey::kDown, 8, review_shows(9));
-    walk(TermKey::kUp, 3, review_shows(6));
+    to_command(TermKey::kEnter, "4", 2, 5, table_entry(1));  // exp01.vrf loaded
+    walk(TermKey::kDown, 10, rows_show(2, 5, 21, table_entry, 11));
+    walk(TermKey::kUp, 4, rows_show(2, 5, 21, table_entry, 7));
+    to_command(TermKey::kEscape, "3", 1, 1, " CHANGE:");
+    walk(TermKey::kDown, 8, rows_show(24, 3, 21, review_entry, 9));
+    walk(TermKey::kUp, 3, rows_show(24, 3, 21, review_entry, 6));
     // The review's rows 3 to 21 moved down as whole rows.
     expect_margins_as_set_up_and_quit("\x1b[3;21r\x1b[1T");
 }
