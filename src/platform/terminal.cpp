@@ -268,24 +268,14 @@ int TerminalBackend::read_key(const ConsoleState& screen) {
     }
 }
 
-timespec now() {
-    timespec time;
-    clock_gettime(CLOCK_MONOTONIC, &time);
-    return time;
-}
-
-long milliseconds_between(const timespec& from, const timespec& to) {
-    return (to.tv_sec - from.tv_sec) * 1000L + (to.tv_nsec - from.tv_nsec) / 1000000L;
-}
-
 void TerminalBackend::wait_ms(const ConsoleState& screen, int milliseconds) {
     show(screen);
-    const timespec start = now();
+    const timespec start = monotonic_now();
     for (;;) {
         if (termination_signal() != 0 && !ending_) {
             end_as_asked();
         }
-        const long left = milliseconds - milliseconds_between(start, now());
+        const long left = milliseconds - milliseconds_between(start, monotonic_now());
         if (left <= 0) {
             return;
         }
@@ -296,8 +286,8 @@ void TerminalBackend::wait_ms(const ConsoleState& screen, int milliseconds) {
 
 // Appends a terminal capability, without its padding delays, for the crash handler.
 void append_capability(char* buffer, std::size_t size, std::size_t& length, const char* name) {
-    const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) {
+    const char* value = terminal_capability(name);
+    if (value == nullptr) {
         return;
     }
     for (const char* p = value; *p != '\0' && length + 1 < size; ++p) {
@@ -320,11 +310,6 @@ std::size_t crash_reset_bytes(char* buffer, std::size_t size) {
         append_capability(buffer, size, length, name);
     }
     return length;
-}
-
-const char* capability(const char* name) {
-    const char* value = tigetstr(name);
-    return value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
 // putp() goes through standard output's buffer, not the terminal library's own.
@@ -361,8 +346,8 @@ void set_up_colors() {
 void set_up_cursor_style() {
     cursor_shown = true;
     show_cursor(false);
-    const char* set_style = capability("Ss");
-    cursor_style_reset = capability("Se");
+    const char* set_style = terminal_capability("Ss");
+    cursor_style_reset = terminal_capability("Se");
     if (set_style != nullptr && cursor_style_reset != nullptr) {
         send_capability(tiparm(set_style, kBlinkingUnderline));
     } else {
@@ -371,6 +356,11 @@ void set_up_cursor_style() {
 }
 
 }  // namespace
+
+const char* terminal_capability(const char* name) {
+    const char* value = tigetstr(name);
+    return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
 
 cchar_t terminal_cell(const ScreenCell& cell) {
     const TerminalColors colors = terminal_colors(cell.attr, palette_size);

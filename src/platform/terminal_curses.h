@@ -5,6 +5,9 @@
 
 #include "platform/console.h"
 
+// A string capability of the terminal's description, or nullptr when it has none.
+const char* terminal_capability(const char* name);
+
 // The ncurses cell that shows a cell of the virtual screen (terminal.cpp).
 cchar_t terminal_cell(const ScreenCell& cell);
 

@@ -1,6 +1,5 @@
 #include "platform/terminal_scroll.h"
 
-#include <poll.h>
 #include <term.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/terminal_curses.h"
+#include "platform/terminal_signals.h"
 
 namespace {
 
@@ -36,26 +36,15 @@ Capabilities caps;
 bool taken_over = false;
 unsigned long scrolls_shown = 0;
 
-const char* string_capability(const char* name) {
-    const char* value = tigetstr(name);
-    return value == reinterpret_cast<char*>(-1) ? nullptr : value;
-}
-
 bool capabilities_present() {
-    caps =
-        Capabilities{string_capability("csr"), string_capability("indn"), string_capability("rin"),
-                     string_capability("smglr"), string_capability("mgc")};
+    caps = Capabilities{terminal_capability("csr"), terminal_capability("indn"),
+                        terminal_capability("rin"), terminal_capability("smglr"),
+                        terminal_capability("mgc")};
     // Without background colour erase the row that comes in would not have the colours
     // VORN notes for it.
     return caps.scroll_region != nullptr && caps.scroll_up != nullptr &&
            caps.scroll_down != nullptr && caps.margins != nullptr && caps.margins_off != nullptr &&
            tigetflag("bce") > 0;
-}
-
-long milliseconds_since(const timespec& start) {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
 }
 
 // Sends the question and reads the answers; whatever else arrives meanwhile (keys typed
@@ -67,15 +56,11 @@ bool ask_for_margins() {
     }
     char replies[256];
     std::size_t length = 0;
-    timespec start;
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    const timespec start = monotonic_now();
     for (;;) {
-        const long left = kReplyWaitMs - milliseconds_since(start);
-        struct pollfd input {
-            STDIN_FILENO, POLLIN, 0
-        };
-        if (left <= 0 || poll(&input, 1, static_cast<int>(left)) <= 0 ||
-            (input.revents & POLLIN) == 0) {
+        const long left = kReplyWaitMs - milliseconds_between(start, monotonic_now());
+        const timespec timeout{left / 1000, (left % 1000) * 1000000L};
+        if (left <= 0 || wait_for_terminal(STDIN_FILENO, &timeout) != WaitResult::kInput) {
             return false;
         }
         const ssize_t got = read(STDIN_FILENO, replies + length, sizeof replies - length);

@@ -153,3 +153,13 @@ WaitResult wait_for_terminal(int fd, const timespec* timeout) {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     return result;
 }
+
+timespec monotonic_now() {
+    timespec time;
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return time;
+}
+
+long milliseconds_between(const timespec& from, const timespec& to) {
+    return (to.tv_sec - from.tv_sec) * 1000L + (to.tv_nsec - from.tv_nsec) / 1000000L;
+}

@@ -29,3 +29,7 @@ enum class WaitResult { kInput, kTimeout, kSignal };
 // when it is nullptr), or one of the signals above arrives. A signal that came just before
 // the call is not missed: they stay blocked from the test of the flags until the sleep.
 WaitResult wait_for_terminal(int fd, const timespec* timeout);
+
+// The monotonic clock the waits count with.
+timespec monotonic_now();
+long milliseconds_between(const timespec& from, const timespec& to);
