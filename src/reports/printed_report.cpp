@@ -9,16 +9,18 @@
 #include "platform/printer.h"
 #include "reports/reports.h"
 #include "shell/dataset.h"
+#include "shell/frame_chars.h"
 #include "shell/shell.h"
 
 namespace {
 
-constexpr char kTopLeft = '\xC9';
-constexpr char kTopRight = '\xBB';
-constexpr char kBottomLeft = '\xC8';
-constexpr char kBottomRight = '\xBC';
-constexpr char kHorizontal = '\xCD';
-constexpr char kVertical = '\xBA';
+// The screen's frame characters, printed as their code page 437 bytes.
+constexpr char kTopLeft = static_cast<char>(kFrameTopLeft);
+constexpr char kTopRight = static_cast<char>(kFrameTopRight);
+constexpr char kBottomLeft = static_cast<char>(kFrameBottomLeft);
+constexpr char kBottomRight = static_cast<char>(kFrameBottomRight);
+constexpr char kHorizontal = static_cast<char>(kFrameHorizontal);
+constexpr char kVertical = static_cast<char>(kFrameVertical);
 constexpr char kFormFeed = '\x0C';
 
 // Set by the first write the printer refuses; the rest of the report is then not sent, so

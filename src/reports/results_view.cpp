@@ -18,11 +18,7 @@ constexpr int kTableRows = 17;
 
 void separator_line(int row) {
     con_goto(1, row);
-    con_putc(kFrameLeftTee);
-    for (int i = 0; i < 78; ++i) {
-        con_putc(kFrameHorizontal);
-    }
-    con_putc(kFrameRightTee);
+    frame_line(kFrameLeftTee, kFrameRightTee, 78);
 }
 
 void change_menu_line() {

@@ -13,11 +13,7 @@ namespace {
 
 void menu_frame_line(int row, int left, int right) {
     con_goto(11, row);
-    con_putc(left);
-    for (int i = 0; i < 58; ++i) {
-        con_putc(kFrameHorizontal);
-    }
-    con_putc(right);
+    frame_line(left, right, 58);
 }
 
 void run_menu_key(int key, int& to_quit) {

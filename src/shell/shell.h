@@ -42,6 +42,8 @@ void nothing_entered_dialog(int question_column, const char* question);
 // "Error has occured while attempting to <rw>" and the file name, then a wait for ENTER.
 void write_failed_dialog(const char* rw, const char* file_name);
 
+// A horizontal frame line from the cursor: `left`, `middle_count` double lines, `right`.
+void frame_line(int left, int right, int middle_count);
 // Cursor to (x, y) of the current window, then `count` cells blanked with delchars; the
 // cursor stays at (x, y).
 void blank_at(int x, int y, int count);

@@ -12,15 +12,6 @@ namespace {
 
 constexpr int kBlankCell = 255;
 
-// One frame line, written character by character from the cursor.
-void frame_line(int left, int middle, int right, int middle_count) {
-    con_putc(left);
-    for (int i = 0; i < middle_count; ++i) {
-        con_putc(middle);
-    }
-    con_putc(right);
-}
-
 }  // namespace
 
 void make_window() {
@@ -28,7 +19,7 @@ void make_window() {
     con_background(kRed);
     con_text_color(kWhite);
     con_goto(1, 2);
-    frame_line(kFrameTopLeft, kFrameHorizontal, kFrameTopRight, 38);
+    frame_line(kFrameTopLeft, kFrameTopRight, 38);
     for (int y = 3; y <= 8; ++y) {
         con_goto(1, y);
         con_putc(kFrameVertical);
@@ -37,7 +28,7 @@ void make_window() {
         con_putc(kFrameVertical);
     }
     con_goto(1, 9);
-    frame_line(kFrameBottomLeft, kFrameHorizontal, kFrameBottomRight, 38);
+    frame_line(kFrameBottomLeft, kFrameBottomRight, 38);
 }
 
 void make_big_window() {
@@ -46,7 +37,7 @@ void make_big_window() {
     con_text_color(kYellow);
     con_clear();
     con_goto(1, 2);
-    frame_line(kFrameTopLeft, kFrameHorizontal, kFrameTopRight, 78);
+    frame_line(kFrameTopLeft, kFrameTopRight, 78);
     for (int y = 3; y <= 23; ++y) {
         con_goto(1, y);
         con_putc(kFrameVertical);
@@ -54,7 +45,7 @@ void make_big_window() {
         con_putc(kFrameVertical);
     }
     con_goto(1, 24);
-    frame_line(kFrameBottomLeft, kFrameHorizontal, kFrameBottomRight, 78);
+    frame_line(kFrameBottomLeft, kFrameBottomRight, 78);
 }
 
 void make_change_window(const char* ww) {
@@ -66,7 +57,7 @@ void make_change_window(const char* ww) {
     con_window(21, 9, 60, 17);
     con_goto(1, 1);
     con_text_color(kBlack);
-    frame_line(kFrameTopLeft, kFrameHorizontal, kFrameTopRight, 38);
+    frame_line(kFrameTopLeft, kFrameTopRight, 38);
     for (int y = 2; y <= 7; ++y) {
         con_goto(1, y);
         con_putc(kFrameVertical);
@@ -74,7 +65,7 @@ void make_change_window(const char* ww) {
         con_putc(kFrameVertical);
     }
     con_goto(1, 8);
-    frame_line(kFrameBottomLeft, kFrameHorizontal, kFrameBottomRight, 38);
+    frame_line(kFrameBottomLeft, kFrameBottomRight, 38);
     write_at((40 - static_cast<int>(std::strlen(ww))) / 2, 1, ww);
 }
 
@@ -90,6 +81,14 @@ void delchars(int number_of_chars) {
         con_putc(kBlankCell);
     }
     con_goto(column, con_where_y());
+}
+
+void frame_line(int left, int right, int middle_count) {
+    con_putc(left);
+    for (int i = 0; i < middle_count; ++i) {
+        con_putc(kFrameHorizontal);
+    }
+    con_putc(right);
 }
 
 void blank_at(int x, int y, int count) {
