@@ -102,7 +102,7 @@ bool write_protocol(const char* pfn, int n) {
 }  // namespace
 
 void add_protocol() {
-    if (ds.init_counts[1] != 0.0 && ds.saved_yes == 0 && continue_anyway() == 0) {
+    if (!may_replace_data_set()) {
         return;
     }
     clear_sample_list();

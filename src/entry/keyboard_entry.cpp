@@ -56,7 +56,7 @@ bool take_sample(int k) {
 }  // namespace
 
 void input_from_keyboard() {
-    if (ds.init_counts[1] != 0.0 && ds.saved_yes == 0 && continue_anyway() == 0) {
+    if (!may_replace_data_set()) {
         return;
     }
     if (gt_cell_line(1) != 1) {

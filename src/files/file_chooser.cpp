@@ -76,13 +76,6 @@ void nothing_found_dialog(const FileChooser& chooser) {
     restore_screen();
 }
 
-bool guard_lets_us_replace() {
-    if (ds.init_counts[1] != 0.0 && ds.saved_yes == 0) {
-        return continue_anyway() != 0;
-    }
-    return true;
-}
-
 void draw_divider() {
     con_goto(kDividerColumn, 2);
     con_putc(kFrameTopTee);
@@ -176,7 +169,7 @@ ChooserEnd choose_file(const FileChooser& chooser, char (&chosen)[kChosenNameSiz
         nothing_found_dialog(chooser);
         return ChooserEnd::kNotShown;
     }
-    if (!guard_lets_us_replace()) {
+    if (!may_replace_data_set()) {
         return ChooserEnd::kNotShown;
     }
     if (chooser.clears_sample_list) {

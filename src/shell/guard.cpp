@@ -62,3 +62,10 @@ int continue_anyway() {
         }
     }
 }
+
+bool may_replace_data_set() {
+    if (ds.init_counts[1] != 0.0 && ds.saved_yes == 0) {
+        return continue_anyway() != 0;
+    }
+    return true;
+}

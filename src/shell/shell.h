@@ -61,3 +61,6 @@ void input_field(int x, int y, int width, char* buffer);
 
 // Asks whether to save an unsaved data set first: 1 go on, 0 cancel.
 int continue_anyway();
+// Before a command replaces the data set: asks continue_anyway only when there are counts
+// and they are unsaved. True when the command may go on.
+bool may_replace_data_set();
