@@ -42,7 +42,7 @@ void ask_header() {
 void ask_counts() {
     con_clear();
     make_big_window();
-    for (int k = 1; k <= kMaxSamples && compare_string(ds.sample_name[k], "ENDHERE", 6) != 0; ++k) {
+    for (int k = 1; k <= kMaxSamples && !is_end_line(ds.sample_name[k]); ++k) {
         const int prompt_length = 17 + static_cast<int>(std::strlen(ds.sample_name[k]));
         write_at_f((80 - prompt_length) / 2, 10, "Enter counts for %s", ds.sample_name[k]);
         char cpms_string[kCountsFieldWidth];

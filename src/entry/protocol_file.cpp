@@ -25,10 +25,6 @@ constexpr int kPreviewNames = 15;
     program_exit(1, message);
 }
 
-bool is_end_line(const char* line) {
-    return compare_string(line, "ENDHERE", 6) == 0;
-}
-
 // The names up to the end line, which is kept after them as the list's end. Names past the
 // 100th are read but not kept. Returns the number of names read.
 int read_sample_names(const char* pname) {

@@ -36,7 +36,7 @@ void read_samples(const char* filename_in) {
     read_lines("BEGINHERESAMPLES", filename_in, &ds.fp3);
     for (int i = 1; i <= kMaxSamples; ++i) {
         read_line_or_fail(line, filename_in, &ds.fp3);
-        if (compare_string(line, "ENDHERE", 6) == 0) {
+        if (is_end_line(line)) {
             break;
         }
         copy_string(ds.sample_name[i], line);

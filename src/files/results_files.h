@@ -21,6 +21,9 @@ void copy_string(char (&s1)[N], const char* s2) {
     copy_string(s1, s2, N);
 }
 
+// The line that ends a list of samples or sample names: its first six characters are
+// those of "ENDHERE" (a sample named ENDHERxxx ends the list too).
+bool is_end_line(const char* line);
 // The next line of the file; at its end the fatal "read" error for fname_in.
 void read_line_or_fail(char (&line)[kLineSize], const char* fname_in, TextFile** fptr);
 // The single-value section: the marker kw, then the line after it into `line`.

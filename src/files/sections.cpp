@@ -49,6 +49,10 @@ void copy_string(char* s1, const char* s2, std::size_t capacity) {
     s1[i] = '\0';
 }
 
+bool is_end_line(const char* line) {
+    return compare_string(line, "ENDHERE", 6) == 0;
+}
+
 void read_line_or_fail(char (&line)[kLineSize], const char* fname_in, TextFile** fptr) {
     if (file_gets(line, kLineSize, *fptr) == nullptr) {
         file_error(fname_in, "read", fptr);
