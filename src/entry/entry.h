@@ -15,6 +15,9 @@ void input_from_keyboard();
 // unusable (not beginning with a digit, 0 or less) and 0.66 when it is above 220000, so
 // that no entered sample ever holds 0.0, the end marker of the list.
 double counts_from_text(const char* typed);
+// "Enter counts for <name>" centred on `prompt_row` of the big window, the counts typed
+// into the field at column 35 of `field_row`, and what counts_from_text makes of them.
+double ask_counts_for(const char* name, int prompt_row, int field_row);
 
 // Reads protocol `pname` into the data set and previews it beside the protocol chooser.
 void peek_in(const char* pname);

@@ -29,6 +29,14 @@ double counts_from_text(const char* typed) {
     return value;
 }
 
+double ask_counts_for(const char* name, int prompt_row, int field_row) {
+    const int prompt_length = 17 + static_cast<int>(std::strlen(name));
+    write_at_f((80 - prompt_length) / 2, prompt_row, "Enter counts for %s", name);
+    char counts[kCountsFieldWidth];
+    input_field(35, field_row, kCountsFieldWidth, counts);
+    return counts_from_text(counts);
+}
+
 namespace {
 
 // Asks for the name and the counts of sample k. Returns false when ENTER ended the list.
@@ -42,14 +50,10 @@ bool take_sample(int k) {
     }
     copy_field(ds.sample_name[k], name);
 
-    const int prompt_length = 17 + static_cast<int>(std::strlen(name));
-    write_at_f((80 - prompt_length) / 2, 16, "Enter counts for %s", name);
-    char counts[kCountsFieldWidth];
-    input_field(35, 18, kCountsFieldWidth, counts);
+    ds.init_counts[k] = ask_counts_for(name, 16, 18);
     blank_at(54, 9, 4);
     blank_at(34, 18, 12);
     blank_at(20, 16, 40);
-    ds.init_counts[k] = counts_from_text(counts);
     return true;
 }
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kCountsFieldWidth = 10;  // 9 characters of counts
-
 const FileChooser kProtocolChooser = {
     .pattern = "*.VRP",
     .nothing_found = "No protocols found!",
@@ -43,11 +41,7 @@ void ask_counts() {
     con_clear();
     make_big_window();
     for (int k = 1; k <= kMaxSamples && !is_end_line(ds.sample_name[k]); ++k) {
-        const int prompt_length = 17 + static_cast<int>(std::strlen(ds.sample_name[k]));
-        write_at_f((80 - prompt_length) / 2, 10, "Enter counts for %s", ds.sample_name[k]);
-        char cpms_string[kCountsFieldWidth];
-        input_field(35, 13, kCountsFieldWidth, cpms_string);
-        ds.init_counts[k] = counts_from_text(cpms_string);
+        ds.init_counts[k] = ask_counts_for(ds.sample_name[k], 10, 13);
         blank_at(23, 10, 34);
     }
 }
