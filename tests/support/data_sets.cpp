@@ -31,3 +31,12 @@ void fill_clone_list(int n) {
     }
     ds.basal_level = 1;
 }
+
+void fill_one_unsaved_sample() {
+    copy_field(ds.cell_line, "HeLa");
+    copy_field(ds.cat_target, "CAT");
+    copy_field(ds.sample_name[1], "s1");
+    ds.init_counts[1] = 250.0;
+    ds.basal_level = 1;
+    ds.saved_yes = 0;
+}

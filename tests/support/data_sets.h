@@ -8,3 +8,6 @@ void fill_assay_header();
 void fill_worked_example();
 // Entries 1 to n named "clone <i>" with counts 100 + i, basal level 1.
 void fill_clone_list(int n);
+// One sample, s1 with 250 counts and basal level 1, under cell line HeLa and target CAT,
+// not saved. Only these fields are set.
+void fill_one_unsaved_sample();

@@ -24,16 +24,7 @@ class AddProtocolTest : public VornTest {
         older_data_set();
     }
 
-    // A saved data set of three samples, with a results file name and blank counts.
-    static void older_data_set() {
-        reset_data_set();
-        for (int i = 1; i <= 3; ++i) {
-            ds.init_counts[i] = 10.0 * i;
-            std::snprintf(ds.sample_name[i], kNameSize, "old%d", i);
-        }
-        std::strcpy(ds.filename_out, "OLD.VRF");
-        ds.blank_counts = 9.0;
-    }
+    static void older_data_set() { saved_older_data_set(3); }
 
     RunResult add_with(const std::string& keys) {
         older_data_set();

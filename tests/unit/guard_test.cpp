@@ -6,18 +6,14 @@
 #include "shell/dataset.h"
 #include "shell/shell.h"
 #include "shell/text.h"
+#include "support/data_sets.h"
 #include "support/harness.h"
 
 namespace {
 
 void fill_unsaved_data_set() {
     reset_data_set();
-    copy_field(ds.cell_line, "HeLa");
-    copy_field(ds.cat_target, "CAT");
-    copy_field(ds.sample_name[1], "s1");
-    ds.init_counts[1] = 250.0;
-    ds.basal_level = 1;
-    ds.saved_yes = 0;
+    fill_one_unsaved_sample();
 }
 
 class GuardTest : public VornTest {

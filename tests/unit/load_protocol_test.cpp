@@ -36,16 +36,10 @@ class LoadProtocolTest : public VornTest {
         older_data_set();
     }
 
-    // An older data set of five samples, saved.
+    // Five saved samples, cell line OldCells, basal level 5.
     static void older_data_set() {
-        reset_data_set();
-        for (int i = 1; i <= 5; ++i) {
-            ds.init_counts[i] = 10.0 * i;
-            std::snprintf(ds.sample_name[i], kNameSize, "old%d", i);
-        }
+        saved_older_data_set(5);
         std::strcpy(ds.cell_line, "OldCells");
-        std::strcpy(ds.filename_out, "OLD.VRF");
-        ds.blank_counts = 9.0;
         ds.basal_level = 5;
     }
 

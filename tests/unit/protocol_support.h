@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/dataset.h"
 #include "support/harness.h"
 
 inline std::string protocol_text(const std::string& name, const std::string& cell_line,
@@ -36,4 +37,16 @@ inline std::vector<std::string> numbered_names(int count) {
 
 inline std::string protocol_fixture(const std::string& name) {
     return read_file(std::string(VORN_FIXTURES) + "/protocols/" + name);
+}
+
+// The data set a protocol command finds: `samples` saved samples old1, old2, ... with
+// 10, 20, ... counts, from results file OLD.VRF, with 9 counts from the blank.
+inline void saved_older_data_set(int samples) {
+    reset_data_set();
+    for (int i = 1; i <= samples; ++i) {
+        ds.init_counts[i] = 10.0 * i;
+        std::snprintf(ds.sample_name[i], kNameSize, "old%d", i);
+    }
+    std::snprintf(ds.filename_out, sizeof ds.filename_out, "OLD.VRF");
+    ds.blank_counts = 9.0;
 }

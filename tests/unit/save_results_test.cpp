@@ -14,6 +14,7 @@
 #include "shell/dataset.h"
 #include "shell/shell.h"
 #include "shell/text.h"
+#include "support/data_sets.h"
 #include "support/harness.h"
 
 namespace {
@@ -35,15 +36,6 @@ void fill_small_data_set() {
     // Behind the end marker: never written.
     copy_field(ds.sample_name[6], "ghost");
     ds.init_counts[6] = 99.0;
-    ds.saved_yes = 0;
-}
-
-void fill_one_sample() {
-    copy_field(ds.cell_line, "HeLa");
-    copy_field(ds.cat_target, "CAT");
-    copy_field(ds.sample_name[1], "s1");
-    ds.init_counts[1] = 250.0;
-    ds.basal_level = 1;
     ds.saved_yes = 0;
 }
 
@@ -84,7 +76,7 @@ TEST_F(SaveResultsTest, SavedFileHoldsExactlyTheFormatsBytes) {
 }
 
 TEST_F(SaveResultsTest, NameDialogLayout) {
-    fill_one_sample();
+    fill_one_unsaved_sample();
     console.type("abcdefghij");
     run(send_to_file);
     EXPECT_EQ(screen_text(21, 9, 1), "╔");
@@ -111,7 +103,7 @@ TEST_F(SaveResultsTest, TypedNameGetsTheResultsExtensionAtItsFirstPoint) {
     };
     for (const NameCase& c : cases) {
         reset_data_set();
-        fill_one_sample();
+        fill_one_unsaved_sample();
         ScriptedConsole script;
         con_attach(&script);
         script.type(c.typed).type("\r");
@@ -127,7 +119,7 @@ TEST_F(SaveResultsTest, NameThatLeavesTheDirectoryOrHidesTheFileIsRefused) {
     const char* refused[] = {"a/b", "../up", "/tmp/x", "a\\b", ".hidden", "..", ".vrf", "."};
     for (const char* typed : refused) {
         reset_data_set();
-        fill_one_sample();
+        fill_one_unsaved_sample();
         ScriptedConsole script;
         con_attach(&script);
         script.type(typed).type("\r");
@@ -160,7 +152,7 @@ TEST(FileNameRule, AllowsOnlyNamesInTheCurrentDirectory) {
 }
 
 TEST_F(SaveResultsTest, EmptyNameCancelsWithNothingChanged) {
-    fill_one_sample();
+    fill_one_unsaved_sample();
     console.type("\r");
     const RunResult result = run(send_to_file);
     EXPECT_FALSE(result.waiting);
@@ -171,7 +163,7 @@ TEST_F(SaveResultsTest, EmptyNameCancelsWithNothingChanged) {
 }
 
 TEST_F(SaveResultsTest, OverwriteQuestionLayout) {
-    fill_one_sample();
+    fill_one_unsaved_sample();
     write_file("exp1.vrf", "old");
     console.type("exp1\r");
     run(send_to_file);
@@ -200,7 +192,7 @@ TEST_F(SaveResultsTest, OverwriteOnlyWithYes) {
     };
     for (const Case& c : cases) {
         reset_data_set();
-        fill_one_sample();
+        fill_one_unsaved_sample();
         write_file("exp1.vrf", "old");
         ScriptedConsole script;
         con_attach(&script);
@@ -224,7 +216,7 @@ TEST_F(SaveResultsTest, OverwriteOnlyWithYes) {
 }
 
 TEST_F(SaveResultsTest, AfterADeclinedOverwriteTheNextSaveAsksForANameAgain) {
-    fill_one_sample();
+    fill_one_unsaved_sample();
     write_file("exp1.vrf", "old");
     console.type("exp1\rn");
     run(send_to_file);
@@ -238,7 +230,7 @@ TEST_F(SaveResultsTest, AfterADeclinedOverwriteTheNextSaveAsksForANameAgain) {
 }
 
 TEST_F(SaveResultsTest, SecondSaveWritesTheSameFileWithoutAsking) {
-    fill_one_sample();
+    fill_one_unsaved_sample();
     console.type("exp1\r");
     run(send_to_file);
     copy_field(ds.cat_target, "CAT2");
@@ -275,7 +267,7 @@ TEST_F(SaveResultsTest, EmptyDataSetOnlyShowsTheNothingToSaveDialog) {
 }
 
 TEST_F(SaveResultsTest, SamplesWrittenUpToTheEndMarkerAndNeverMoreThanAHundred) {
-    fill_one_sample();
+    fill_one_unsaved_sample();
     for (int k = 1; k <= 101; ++k) {
         std::snprintf(ds.sample_name[k], sizeof ds.sample_name[k], "s%d", k);
         ds.init_counts[k] = k;
@@ -294,7 +286,7 @@ TEST_F(SaveResultsTest, SamplesWrittenUpToTheEndMarkerAndNeverMoreThanAHundred) 
 }
 
 TEST_F(SaveResultsTest, FailedWriteDialog) {
-    fill_one_sample();
+    fill_one_unsaved_sample();
     copy_field(ds.filename_out, "exp1.vrf");
     file_fail_write_number(1);
     console.type("x");
@@ -323,7 +315,7 @@ TEST_F(SaveResultsTest, FailedWriteKeepsTheDataSetAndTheOldFile) {
     };
     for (const Case& c : cases) {
         reset_data_set();
-        fill_one_sample();
+        fill_one_unsaved_sample();
         copy_field(ds.filename_out, "exp1.vrf");
         write_file("exp1.vrf", "old results");
         ScriptedConsole script;
@@ -347,7 +339,7 @@ TEST_F(SaveResultsTest, FailedWriteKeepsTheDataSetAndTheOldFile) {
     }
     // The failure hook is spent: the next save writes the file.
     reset_data_set();
-    fill_one_sample();
+    fill_one_unsaved_sample();
     copy_field(ds.filename_out, "exp1.vrf");
     run(send_to_file);
     EXPECT_EQ(read_file("exp1.vrf"), results_of_one_sample("exp1.vrf"));
@@ -355,7 +347,7 @@ TEST_F(SaveResultsTest, FailedWriteKeepsTheDataSetAndTheOldFile) {
 
 // A name that cannot be written to is not kept: the next save asks for a name again.
 TEST_F(SaveResultsTest, NewNameThatCannotBeWrittenIsNotKept) {
-    fill_one_sample();
+    fill_one_unsaved_sample();
     std::filesystem::create_directory("exp1.vrf");
     console.type("exp1\r\r");
     const RunResult result = run(send_to_file);
@@ -376,7 +368,7 @@ TEST_F(SaveResultsTest, NewNameThatCannotBeWrittenIsNotKept) {
 
 // The results file cannot even be created: the current directory has gone.
 TEST_F(SaveResultsTest, FileThatCannotBeCreatedDoesNotEndTheProgram) {
-    fill_one_sample();
+    fill_one_unsaved_sample();
     std::filesystem::create_directory("gone");
     ASSERT_EQ(chdir("gone"), 0);
     std::filesystem::remove(directory + "/gone");
