@@ -27,11 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMenuTimeoutMs = 6000;
 constexpr int kWelcomeWaitMs = 2000;
-// The highlight is black on white; a background has only the PC's eight colours, so white
-// shows as light gray.
-constexpr int kHighlightBackground = 7;
 constexpr int kScrollDowns = 20;
 constexpr int kKeyTimeoutMs = 1000;
 
@@ -554,7 +550,7 @@ void chooser_scene() {
         const std::string shown = numbered("      f%02d.vrf", selected);
         const long bytes = bytes_for_key(scene.term, TermKey::kDown, [&] {
             return scene.term.text_at(5, row, 13) == shown &&
-                   scene.term.bg_at(6, row) == kHighlightBackground;
+                   scene.term.bg_at(6, row) == kWhiteBackground;
         });
         (selected <= 21 ? moves : scrolls).push_back(bytes);
         if (bytes < 0) {

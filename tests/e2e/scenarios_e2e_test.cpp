@@ -17,18 +17,6 @@
 
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kGreen = 2;
-constexpr int kRed = 4;
-// The PC's backgrounds have eight colours: the "white" of a highlight or an input field
-// shows as light grey.
-constexpr int kWhiteBackground = 7;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
-// The welcome screen stays up for two seconds before the menu.
-constexpr int kMenuTimeoutMs = 6000;
-
 int cell_count(const std::string& utf8) {
     int count = 0;
     for (const char c : utf8) {

@@ -21,15 +21,6 @@
 
 namespace {
 
-constexpr int kYellow = 14;
-constexpr int kBlue = 1;
-constexpr int kWhite = 15;
-constexpr int kRed = 4;
-// The PC's "white" background: light grey.
-constexpr int kLightGrayBackground = 7;
-// The welcome screen stays up for two seconds before the menu.
-constexpr int kMenuTimeoutMs = 6000;
-
 std::string repeated(const std::string& glyph, int count) {
     std::string text;
     for (int i = 0; i < count; ++i) {
@@ -468,7 +459,7 @@ TEST_F(TerminalScrolls, ListBesideTheBannerScrollsAlikeWithAndWithoutMargins) {
         return [=, &drawn](const VtermSession& term) {
             for (int row = 1; row <= 21; ++row) {
                 const std::string name = "    " + file_name(first_file + row - 1) + "   ";
-                const int background = row == highlighted_row ? kLightGrayBackground : kBlue;
+                const int background = row == highlighted_row ? kWhiteBackground : kBlue;
                 if (term.text_at(5, row + 2, 16) != name || term.bg_at(10, row + 2) != background) {
                     return false;
                 }

@@ -26,6 +26,19 @@ class TempDirectory {
     std::string path_;
 };
 
+// The PC colour numbers that fg_at and bg_at give back, for the colours VORN uses.
+constexpr int kBlack = 0;
+constexpr int kBlue = 1;
+constexpr int kGreen = 2;
+constexpr int kRed = 4;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
+// The PC's backgrounds have eight colours: the "white" of a highlight or an input field
+// shows as light grey.
+constexpr int kWhiteBackground = 7;
+// VORN's welcome screen stays up for two seconds before the menu.
+constexpr int kMenuTimeoutMs = 6000;
+
 enum class TermKey { kUp, kDown, kLeft, kRight, kEnter, kEscape, kBackspace };
 
 class VtermSession {
