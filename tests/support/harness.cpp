@@ -84,6 +84,14 @@ bool file_present(const std::string& path) {
     return std::filesystem::exists(path);
 }
 
+std::set<std::string> directory_names() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
 std::string crlf(const std::string& text) {
     std::string out;
     for (const char c : text) {

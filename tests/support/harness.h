@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "platform/scripted_console.h"
@@ -41,5 +42,7 @@ class VornTest : public ::testing::Test {
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 bool file_present(const std::string& path);
+// Every name in the current directory, hidden ones (a temporary file left over) included.
+std::set<std::string> directory_names();
 // DOS text: every '\n' becomes CR LF.
 std::string crlf(const std::string& text);

@@ -42,14 +42,10 @@ class AddProtocolTest : public VornTest {
     FreshConsoles consoles;
 };
 
-// Only the protocol files in the directory, by name.
+// The names in the directory, in order.
 std::vector<std::string> files_here() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    const std::set<std::string> names = directory_names();
+    return std::vector<std::string>(names.begin(), names.end());
 }
 
 TEST_F(AddProtocolTest, TheExampleIsWrittenByteForByte) {

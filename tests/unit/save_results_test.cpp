@@ -46,15 +46,6 @@ std::string results_of_one_sample(const std::string& name) {
                 "BEGINHEREBASALLEVEL\n1\n\nBEGINHERESAMPLES\ns1\n250.000000\nENDHERE\n");
 }
 
-// Every name in the current directory, hidden ones (a temporary file left over) included.
-std::set<std::string> directory_names() {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 class SaveResultsTest : public VornTest {
   protected:
     void TearDown() override {

@@ -15,14 +15,6 @@
 
 namespace {
 
-std::set<std::string> directory_entries() {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 class WriteFaultTest : public VornTest {
   protected:
     void SetUp() override {
@@ -64,7 +56,7 @@ TEST_F(WriteFaultTest, SavingAResultsFileFailingAtAnyWriteOrTheClose) {
         EXPECT_FALSE(result.exited) << n;
         EXPECT_EQ(script.keys_left(), 0u) << "the failure dialog waits for ENTER, write " << n;
         EXPECT_EQ(read_file("exp1.vrf"), previous_bytes) << "write " << n;
-        EXPECT_EQ(directory_entries(), std::set<std::string>{"exp1.vrf"}) << "write " << n;
+        EXPECT_EQ(directory_names(), std::set<std::string>{"exp1.vrf"}) << "write " << n;
         EXPECT_EQ(ds.saved_yes, 0) << "write " << n;
         EXPECT_STREQ(ds.filename_out, "exp1.vrf") << "write " << n;
         EXPECT_EQ(ds.init_counts[3], 300.0) << "write " << n;
@@ -76,7 +68,7 @@ TEST_F(WriteFaultTest, SavingAResultsFileFailingAtAnyWriteOrTheClose) {
     run(send_to_file);
     EXPECT_EQ(ds.saved_yes, 1);
     EXPECT_NE(read_file("exp1.vrf"), previous_bytes);
-    EXPECT_EQ(directory_entries(), std::set<std::string>{"exp1.vrf"});
+    EXPECT_EQ(directory_names(), std::set<std::string>{"exp1.vrf"});
 }
 
 TEST_F(WriteFaultTest, WritingTheDefaultsFailingAtAnyWriteOrTheClose) {
@@ -97,7 +89,7 @@ TEST_F(WriteFaultTest, WritingTheDefaultsFailingAtAnyWriteOrTheClose) {
         EXPECT_EQ(script.keys_left(), 1u) << "the failure dialog takes one ENTER, write " << n;
         EXPECT_EQ(read_file("defaults.vrn"), before) << "write " << n;
         EXPECT_EQ(ds.background_color, 1) << "write " << n;
-        EXPECT_EQ(directory_entries(), (std::set<std::string>{"defaults.vrn", "exp1.vrf"}))
+        EXPECT_EQ(directory_names(), (std::set<std::string>{"defaults.vrn", "exp1.vrf"}))
             << "write " << n;
         EXPECT_EQ(ds.saved_yes, 0) << "write " << n;
     }
@@ -123,7 +115,7 @@ TEST_F(WriteFaultTest, WritingAProtocolFailingAtAnyWriteOrTheClose) {
         EXPECT_FALSE(result.exited) << "write " << n;
         EXPECT_EQ(script.keys_left(), 0u) << "write " << n;
         EXPECT_EQ(read_file("TEST.VRP"), before) << "write " << n;
-        EXPECT_EQ(directory_entries(), (std::set<std::string>{"TEST.VRP", "exp1.vrf"}))
+        EXPECT_EQ(directory_names(), (std::set<std::string>{"TEST.VRP", "exp1.vrf"}))
             << "write " << n;
         EXPECT_EQ(ds.saved_yes, 0) << "write " << n;
         EXPECT_EQ(screen_text(22, 11, 37), "Error has occured while attempting to") << n;
