@@ -92,38 +92,39 @@ void refuse_blank(const char* message) {
     con_flush_keys();
 }
 
+// The rest of the cell line and target commands, below the current name: a new name typed
+// in its place. False, with the screen put back, when nothing was typed.
+bool take_new_header_name(char (&field)[kHeaderSize]) {
+    char new_name[kHeaderSize];
+    write_at(13, 5, "Enter new name:");
+    change_field(16, 7, 11, new_name);
+    if (new_name[0] == '\0') {
+        restoreme(0);
+        return false;
+    }
+    ds.saved_yes = 0;
+    copy_field(field, new_name);
+    return true;
+}
+
 }  // namespace
 
 void change_cell_line() {
-    char new_cell_line[kHeaderSize];
     save_area();
     make_change_window("CHANGE CELL LINE");
     write_at_f(centred_at(19, ds.cell_line), 3, "Current cell line is %s", ds.cell_line);
-    write_at(13, 5, "Enter new name:");
-    change_field(16, 7, 11, new_cell_line);
-    if (new_cell_line[0] == '\0') {
-        restoreme(0);
-        return;
+    if (take_new_header_name(ds.cell_line)) {
+        restoreme(1);
     }
-    ds.saved_yes = 0;
-    copy_field(ds.cell_line, new_cell_line);
-    restoreme(1);
 }
 
 void change_target_name() {
-    char new_target_string[kHeaderSize];
     save_area();
     make_change_window("CHANGE TARGET");
     write_at_f(centred_at(17, ds.cat_target), 3, "Current target name is %s", ds.cat_target);
-    write_at(13, 5, "Enter new name:");
-    change_field(16, 7, 11, new_target_string);
-    if (new_target_string[0] == '\0') {
-        restoreme(0);
-        return;
+    if (take_new_header_name(ds.cat_target)) {
+        restoreme(2);
     }
-    ds.saved_yes = 0;
-    copy_field(ds.cat_target, new_target_string);
-    restoreme(2);
 }
 
 int change_sample_name() {
