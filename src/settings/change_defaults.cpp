@@ -50,43 +50,40 @@ bool save_changed_settings(double old_added, double old_removed, int old_color) 
     return false;
 }
 
-void change_volumes() {
-    char t_added_temp_st[5];
-    char t_removed_temp_st[4];
+// A volume typed after `prompt` on `row`, at most `digits` characters. False, the dialog
+// being over, when nothing was typed, it is not a number, or it lies outside `lowest` to
+// `highest` (then `range_message` is shown).
+bool ask_volume(int row, const char* prompt, int digits, int lowest, int highest,
+                const char* range_message, int& volume) {
+    char typed[5];
+    write_at(20, row, prompt);
+    read_volume(typed, digits);
+    if (typed[0] == '\0') {
+        return false;
+    }
+    if (!starts_with_digit(typed)) {
+        invalid_entry();
+        return false;
+    }
+    volume = leading_int(typed);
+    if (volume > highest || volume < lowest) {
+        out_of_range(range_message);
+        return false;
+    }
+    return true;
+}
 
+void change_volumes() {
     make_big_window();
     write_at(32, 3, "Current settings:");
     show_volumes(5);
 
-    write_at(20, 8, "Enter new ammount for added toluene: ");
-    read_volume(t_added_temp_st, 4);
-    const char* ptr_added = t_added_temp_st;
-    if (ptr_added[0] == '\0') {
-        return;
-    }
-    if (!starts_with_digit(ptr_added)) {
-        invalid_entry();
-        return;
-    }
-    const int t_added_temp = leading_int(ptr_added);
-    if (t_added_temp > 1000 || t_added_temp < 10) {
-        out_of_range("Number has to be between 10 and 1000");
-        return;
-    }
-
-    write_at(20, 10, "Enter new ammount for removed toluene: ");
-    read_volume(t_removed_temp_st, 3);
-    const char* ptr_removed = t_removed_temp_st;
-    if (ptr_removed[0] == '\0') {
-        return;
-    }
-    if (!starts_with_digit(ptr_removed)) {
-        invalid_entry();
-        return;
-    }
-    const int t_removed_temp = leading_int(ptr_removed);
-    if (t_removed_temp > 999 || t_removed_temp < 9) {
-        out_of_range("Number has to be between 9 and 999");
+    int t_added_temp = 0;
+    int t_removed_temp = 0;
+    if (!ask_volume(8, "Enter new ammount for added toluene: ", 4, 10, 1000,
+                    "Number has to be between 10 and 1000", t_added_temp) ||
+        !ask_volume(10, "Enter new ammount for removed toluene: ", 3, 9, 999,
+                    "Number has to be between 9 and 999", t_removed_temp)) {
         return;
     }
     if (t_removed_temp > t_added_temp) {
