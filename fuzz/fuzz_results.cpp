@@ -5,8 +5,8 @@
 #include "calc/calc.h"
 #include "files/results_files.h"
 #include "fuzz_support.h"
-#include "platform/printer.h"
 #include "reports/reports.h"
+#include "support/memory_printer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ScriptedConsole console;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/scripted_console.h"
+#include "support/scripted_console.h"
 
 // Writes the fuzzer's bytes as `file_name` in the working directory, runs `reader` on a
 // fresh data set with `console` attached, and aborts when a rule is broken afterwards.

@@ -1,51 +1,53 @@
 // VORN: works up the counts of a CAT reporter assay.
 #include <cstdio>
+#include <exception>
 
-#include "files/results_files.h"
-#include "platform/program_exit.h"
+#include "platform/console.h"
+#include "platform/printer_cups.h"
 #include "platform/terminal.h"
-#include "shell/dataset.h"
+#include "shell/program_end.h"
 #include "shell/shell.h"
 
 namespace {
 
-std::string recovered_file;
+// VORN cannot start its screen here: not a terminal, or one it cannot use.
+constexpr int kStatusNoTerminal = 2;
 
-// When the terminal goes away or VORN is told to stop, an unsaved data set is kept in a
-// recovery file (RECOV001.VRF and on) rather than lost; loading it gives the data set back.
-void keep_unsaved_data_set() {
-    close_open_files();
-    char name[kFileNameSize];
-    if (save_recovery_file(name, sizeof name)) {
-        recovered_file = name;
+void say(const std::string& message) {
+    if (!message.empty()) {
+        std::fprintf(stderr, "vorn: %s\n", message.c_str());
     }
+}
+
+// The full-screen program, from taking over the terminal to giving it back. The terminal
+// session puts the terminal back whichever way this function is left.
+int run_full_screen() {
+    TerminalSession terminal;
+    if (!terminal.started()) {
+        return kStatusNoTerminal;
+    }
+    CupsPrinter printer;
+    printer_attach(&printer);
+    con_attach(terminal.backend());
+    const ProgramEnd end = run_to_end(vorn_main);
+    printer_attach(nullptr);
+    terminal.stop();
+    // Said once the screen is gone, so that it stays to be read.
+    say(end.message);
+    say(end.recovery_message);
+    end_by_signal(end.signal_number);
+    return end.status;
 }
 
 }  // namespace
 
 int main() {
-    terminal_on_termination = keep_unsaved_data_set;
-    ConsoleBackend* terminal = terminal_start();
-    if (terminal == nullptr) {
-        return 2;
-    }
-    con_attach(terminal);
-    int status = 0;
-    std::string message;
     try {
-        status = vorn_main();
-    } catch (const ProgramExit& exit) {
-        status = exit.status;
-        message = exit.message;
+        return run_full_screen();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vorn: stopped by an internal error (%s)\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "vorn: stopped by an internal error\n");
     }
-    close_open_files();
-    terminal_stop();
-    if (!message.empty()) {
-        std::fprintf(stderr, "vorn: %s\n", message.c_str());
-    }
-    if (!recovered_file.empty()) {
-        std::fprintf(stderr, "vorn: the unsaved assay was kept in %s\n", recovered_file.c_str());
-    }
-    terminal_end_by_signal();
-    return status;
+    return kStatusInternalError;
 }

@@ -51,6 +51,13 @@ constexpr int kScanPageDown = 81;
 constexpr int kScanInsert = 82;
 constexpr int kScanDelete = 83;
 constexpr int kScanF1 = 59;  // F1 to F10 are 59 to 68
+constexpr int kScanF11 = 133;
+constexpr int kScanF12 = 134;
+// Ctrl-@ (Ctrl-2) reads on the PC as 0 followed by 3.
+constexpr int kScanControlAt = 3;
+// An extended key the PC keyboard has no code for: an escape sequence of the terminal's
+// that is no PC key, or Alt with a key. No command takes it for a real key.
+constexpr int kScanUnknown = 0xFF;
 
 struct ScreenCell {
     unsigned char ch;

@@ -30,10 +30,34 @@ constexpr char32_t kGlyphs[256] = {
     0x207F, 0x00B2, 0x25A0, 0x0020,
 };
 
+// The closest ASCII character of every byte's glyph, for a terminal that is not in UTF-8:
+// letters without their accents, lines and corners as '-', '=', '|' and '+', shades and
+// blocks as '#', arrows as '^', 'v', '<' and '>'.
+constexpr char kAscii[256] = {
+    ' ', 'o',  'o', '*', '*', '*', '*', '*', '*', 'o', 'o', '*', '*', '*', '*', '*', '>',  '<', '|',
+    '!', 'P',  'S', '-', '|', '^', 'v', '>', '<', 'L', '-', '^', 'v', ' ', '!', '"', '#',  '$', '%',
+    '&', '\'', '(', ')', '*', '+', ',', '-', '.', '/', '0', '1', '2', '3', '4', '5', '6',  '7', '8',
+    '9', ':',  ';', '<', '=', '>', '?', '@', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I',  'J', 'K',
+    'L', 'M',  'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', '[', '\\', ']', '^',
+    '_', '`',  'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o',  'p', 'q',
+    'r', 's',  't', 'u', 'v', 'w', 'x', 'y', 'z', '{', '|', '}', '~', '^', 'C', 'u', 'e',  'a', 'a',
+    'a', 'a',  'c', 'e', 'e', 'e', 'i', 'i', 'i', 'A', 'A', 'E', 'a', 'A', 'o', 'o', 'o',  'u', 'u',
+    'y', 'O',  'U', 'c', 'L', 'Y', 'P', 'f', 'a', 'i', 'o', 'u', 'n', 'N', 'a', 'o', '?',  '-', '-',
+    '/', '/',  '!', '<', '>', '#', '#', '#', '|', '+', '+', '+', '+', '+', '+', '|', '+',  '+', '+',
+    '+', '+',  '+', '+', '+', '+', '-', '+', '+', '+', '+', '+', '+', '+', '+', '=', '+',  '+', '+',
+    '+', '+',  '+', '+', '+', '+', '+', '+', '+', '+', '#', '#', '#', '#', '#', 'a', 's',  'G', 'p',
+    'S', 's',  'u', 't', 'F', 'O', 'O', 'd', '8', 'f', 'e', 'n', '=', '+', '>', '<', '|',  '|', '/',
+    '~', 'o',  '.', '.', 'v', 'n', '2', '#', ' ',
+};
+
 }  // namespace
 
 char32_t cp437_to_unicode(unsigned char byte) {
     return kGlyphs[byte];
+}
+
+char cp437_to_ascii(unsigned char byte) {
+    return kAscii[byte];
 }
 
 int unicode_to_cp437(char32_t code_point) {
@@ -50,30 +74,4 @@ int unicode_to_cp437(char32_t code_point) {
     }();
     const auto found = reverse.find(code_point);
     return found == reverse.end() ? -1 : found->second;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-std::string cp437_to_utf8(const std::string& bytes) {
-    std::string out;
-    for (const char c : bytes) {
-        append_utf8(out, cp437_to_unicode(static_cast<unsigned char>(c)));
-    }
-    return out;
 }

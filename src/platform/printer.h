@@ -1,11 +1,29 @@
-// The printer: a raw print job on the user's default CUPS destination. The report's bytes
-// reach the printer unchanged.
+// The printer: a raw print job on whichever printer backend is attached (the user's
+// default CUPS destination in VORN itself). The report's bytes reach the printer unchanged.
 #pragma once
 
 #include <cstddef>
-#include <string>
 
-struct PrintJob;
+// One job on a printer backend.
+struct PrintJob {
+    virtual ~PrintJob() = default;
+    // Sends bytes; false when the job failed.
+    virtual bool write(const char* bytes, std::size_t length) = 0;
+    // Finishes the job; true when the printer accepted it.
+    virtual bool finish() = 0;
+    // Cancels a job that is still open (on the way out of the program).
+    virtual void cancel() = 0;
+};
+
+class PrinterBackend {
+  public:
+    virtual ~PrinterBackend() = default;
+    // A new job; nullptr when no printer can take one.
+    virtual PrintJob* open_job() = 0;
+};
+
+// Connects the backend that jobs go to (nullptr: none, no printer takes a job).
+void printer_attach(PrinterBackend* backend);
 
 // Opens a job; nullptr when no printer can take one.
 PrintJob* printer_open();
@@ -15,11 +33,3 @@ bool printer_write(PrintJob* job, const char* bytes, std::size_t length);
 bool printer_close(PrintJob* job);
 // Cancels a job that is still open (on the way out of the program). Accepts nullptr.
 void printer_abandon(PrintJob* job);
-
-// Test hook: while `sink` is set, jobs print into it instead of reaching CUPS; a job that
-// is finished appends its bytes there.
-void printer_print_into(std::string* sink);
-// Test hook: the next job that prints into the sink fails, at its first write or when it
-// is finished, as a job does that the printer refuses or loses on the way.
-enum class PrinterFault { kNone, kWrite, kClose };
-void printer_fail_next_job(PrinterFault fault);

@@ -3,8 +3,13 @@
 // The terminal is brought up to date only when the program is about to wait (for a key or
 // for a delay); ncurses then sends just the cells that changed. A window that scrolled is
 // moved by the terminal itself where it has left and right margins (terminal_scroll.cpp);
-// elsewhere ncurses finds rows that moved by comparing them and scrolls those. Every wait
-// is a blocking ppoll(), so an idle VORN costs no CPU.
+// elsewhere ncurses finds rows that moved by comparing them and scrolls those. Keys are
+// read and decoded by VORN itself (terminal_input.cpp), not by ncurses. Every wait is a
+// blocking ppoll(), so an idle VORN costs no CPU.
+//
+// The user's locale decides what is sent: UTF-8 in a UTF-8 locale, and otherwise ASCII
+// only, frames in the terminal's line-drawing set, so that no byte above 0x7F (which a
+// terminal not in UTF-8 reads as a C1 control or a character of its own) reaches it.
 #include "platform/terminal.h"
 
 #include <curses.h>
@@ -22,28 +27,29 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <string>
+#include <vector>
 
 #include "platform/program_exit.h"
 #include "platform/terminal_cells.h"
 #include "platform/terminal_curses.h"
-#include "platform/terminal_keys.h"
+#include "platform/terminal_input.h"
+#include "platform/terminal_notice.h"
 #include "platform/terminal_scroll.h"
 #include "platform/terminal_signals.h"
 
-void (*terminal_on_termination)() = nullptr;
-
 namespace {
 
-// A bare ESC must not wait the terminal library's default second to count as a key.
-constexpr int kEscapeDelayMs = 25;
 // The cursor style of the PC's normal cursor: a blinking underline.
 constexpr int kBlinkingUnderline = 3;
-constexpr int kStatusBySignal = 128;
+// A terminal far away (ssh) may take a while to answer the questions at start; one that
+// says nothing is not waited for long.
+constexpr long kAnswerWaitMs = 500;
 
 class TerminalBackend final : public ConsoleBackend {
   public:
     int read_key(const ConsoleState& screen) override;
-    void discard_typed_ahead() override { flushinp(); }
+    void discard_typed_ahead() override { input_discard(); }
     void wait_ms(const ConsoleState& screen, int milliseconds) override;
     // The terminal has no tone of its own: a tone starts with a bell, and its duration is
     // the program's own wait that follows.
@@ -53,18 +59,15 @@ class TerminalBackend final : public ConsoleBackend {
   private:
     void show(const ConsoleState& screen);
     void show_screen(const ConsoleState& screen);
-    void show_enlarge_notice();
+    void show_too_small_notice();
     void place_cursor(const ConsoleState& screen);
     void follow_new_size();
-    void sleep_until_event(const ConsoleState& screen, int fd, const timespec* timeout);
-    [[noreturn]] void end_as_asked();
+    void wait_for_event(const ConsoleState& screen, long until_ms);
 
     bool bell_pending_ = false;
     bool repaint_all_ = true;
-    bool ending_ = false;
 };
 
-TerminalBackend backend;
 SCREEN* terminal = nullptr;
 GlyphSet glyph_set = GlyphSet::kUnicode;
 int palette_size = 0;
@@ -83,23 +86,24 @@ bool locale_is_utf8() {
 }
 
 // Only the character type follows the user's locale, so numbers keep their decimal point.
-// Without a UTF-8 locale (LANG unset, as on a bare server) C.UTF-8 still gives the frames
-// their true shapes; failing that the terminal's line-drawing set stands in.
+// The locale says what the terminal is set to read: a terminal that is not in UTF-8 mode
+// (LANG=C, or unset as on a bare server) takes bytes above 0x7F for controls of its own.
 GlyphSet choose_glyph_set() {
-    if (std::setlocale(LC_CTYPE, "") != nullptr && locale_is_utf8()) {
-        return GlyphSet::kUnicode;
-    }
-    if ((std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr ||
-         std::setlocale(LC_CTYPE, "C.utf8") != nullptr) &&
-        locale_is_utf8()) {
-        return GlyphSet::kUnicode;
-    }
     std::setlocale(LC_CTYPE, "");
-    return GlyphSet::kLineDrawing;
+    return locale_is_utf8() ? GlyphSet::kUnicode : GlyphSet::kAscii;
 }
 
 bool shows_in_one_cell(char32_t code_point) {
     return wcwidth(static_cast<wchar_t>(code_point)) == 1;
+}
+
+// Whether the terminal draws `letter` of the line-drawing set with a byte of plain ASCII
+// (where it does not, ncurses would send its ASCII stand-in or, with an unusual
+// description, a byte above 0x7F).
+bool line_drawing_shows(char letter) {
+    const chtype mapped = acs_map[static_cast<unsigned char>(letter)];
+    return (mapped & A_ALTCHARSET) != 0 && (mapped & A_CHARTEXT) >= 0x20 &&
+           (mapped & A_CHARTEXT) < 0x7F;
 }
 
 bool terminal_too_small() {
@@ -148,7 +152,7 @@ void TerminalBackend::show(const ConsoleState& screen) {
     }
     if (terminal_too_small()) {
         terminal_scroll_show(screen, true);
-        show_enlarge_notice();
+        show_too_small_notice();
     } else {
         show_screen(screen);
     }
@@ -195,16 +199,14 @@ void TerminalBackend::place_cursor(const ConsoleState& screen) {
     wmove(stdscr, screen.win_top + screen.cursor_y - 2, screen.win_left + screen.cursor_x - 2);
 }
 
-void TerminalBackend::show_enlarge_notice() {
-    char notice[200];
-    std::snprintf(notice, sizeof notice,
-                  "VORN needs a terminal of at least %d x %d characters; this one has %d x %d. "
-                  "Please enlarge it.",
-                  kScreenColumns, kScreenRows, COLS, LINES);
+void TerminalBackend::show_too_small_notice() {
+    const std::vector<std::string> notice = wrap_in_words(too_small_notice(COLS, LINES), COLS);
     werase(stdscr);
     paint_outside(0, 0);
     wattrset(stdscr, static_cast<int>(outside_blank & A_COLOR));
-    mvwaddstr(stdscr, 0, 0, notice);
+    for (int row = 0; row < LINES && row < static_cast<int>(notice.size()); ++row) {
+        mvwaddstr(stdscr, row, 0, notice[static_cast<std::size_t>(row)].c_str());
+    }
     wattrset(stdscr, A_NORMAL);
     leaveok(stdscr, TRUE);
     show_cursor(false);
@@ -221,66 +223,58 @@ void TerminalBackend::follow_new_size() {
     repaint_all_ = true;
 }
 
-void TerminalBackend::sleep_until_event(const ConsoleState& screen, int fd,
-                                        const timespec* timeout) {
-    wait_for_terminal(fd, timeout);
+TerminalBackend terminal_backend;
+
+void TerminalBackend::wait_for_event(const ConsoleState& screen, long until_ms) {
+    input_wait(until_ms);
     if (take_resize()) {
         follow_new_size();
         show(screen);
     }
 }
 
-void TerminalBackend::end_as_asked() {
+void end_if_asked() {
     const int signal_number = termination_signal();
-    if (!ending_) {
-        ending_ = true;
-        if (terminal_on_termination != nullptr) {
-            terminal_on_termination();
+    if (signal_number != 0) {
+        throw EndRequest{signal_number};
+    }
+}
+
+// While the notice of a too small terminal shows, keys do nothing, but ESC leaves.
+void take_keys_at_notice() {
+    for (int key = input_next_key(); key != kNoKey; key = input_next_key()) {
+        if (key == kKeyEscape) {
+            throw EndRequest{0};
         }
     }
-    program_exit(kStatusBySignal + signal_number);
 }
 
 int TerminalBackend::read_key(const ConsoleState& screen) {
     show(screen);
     for (;;) {
-        if (termination_signal() != 0) {
-            end_as_asked();
-        }
-        wint_t value = 0;
-        const int got = wget_wch(stdscr, &value);
-        if (got == ERR) {
-            sleep_until_event(screen, STDIN_FILENO, nullptr);
-            continue;
-        }
-        if (got == KEY_CODE_YES && value == KEY_RESIZE) {
-            follow_new_size();
-            show(screen);
-            continue;
-        }
+        end_if_asked();
         if (terminal_too_small()) {
-            continue;  // keys typed while the screen cannot be seen do nothing
-        }
-        const int key = decode_terminal_key(got == KEY_CODE_YES, value);
-        if (key != kNoKey) {
+            take_keys_at_notice();
+        } else if (const int key = input_next_key(); key != kNoKey) {
             return key;
         }
+        wait_for_event(screen, -1);
     }
 }
 
+// Keys typed meanwhile stay typed ahead, as on the PC.
 void TerminalBackend::wait_ms(const ConsoleState& screen, int milliseconds) {
     show(screen);
-    const timespec start = monotonic_now();
+    const long until = monotonic_ms() + milliseconds;
     for (;;) {
-        if (termination_signal() != 0 && !ending_) {
-            end_as_asked();
+        end_if_asked();
+        if (terminal_too_small()) {
+            take_keys_at_notice();
         }
-        const long left = milliseconds - milliseconds_between(start, monotonic_now());
-        if (left <= 0) {
+        if (monotonic_ms() >= until) {
             return;
         }
-        const timespec timeout{left / 1000, (left % 1000) * 1000000L};
-        sleep_until_event(screen, -1, &timeout);
+        wait_for_event(screen, until);
     }
 }
 
@@ -302,10 +296,17 @@ void append_capability(char* buffer, std::size_t size, std::size_t& length, cons
     }
 }
 
+bool has_alternate_screen() {
+    return terminal_capability("rmcup") != nullptr;
+}
+
 std::size_t crash_reset_bytes(char* buffer, std::size_t size) {
     std::size_t length = 0;
-    // mgc: a crash in the middle of a scroll inside margins must not leave them set.
-    const char* const names[] = {"sgr0", "rmacs", "cnorm", "Se", "rmkx", "mgc", "rmcup"};
+    // mgc: a crash in the middle of a scroll inside margins must not leave them set. A
+    // terminal without an alternate screen is cleared in its own colours instead.
+    const char* const names[] = {
+        "sgr0", "op",   "rmacs", "cnorm",
+        "Se",   "rmkx", "mgc",   has_alternate_screen() ? "rmcup" : "clear"};
     for (const char* name : names) {
         append_capability(buffer, size, length, name);
     }
@@ -366,8 +367,11 @@ cchar_t terminal_cell(const ScreenCell& cell) {
     const TerminalColors colors = terminal_colors(cell.attr, palette_size);
     const TerminalGlyph glyph = terminal_glyph(cell.ch, glyph_set, shows_in_one_cell);
     attr_t attributes = colors.bold ? A_BOLD : A_NORMAL;
+    if (colors.reverse) {
+        attributes |= A_REVERSE;
+    }
     wchar_t text[2] = {static_cast<wchar_t>(glyph.code_point), L'\0'};
-    if (glyph.line_drawing != 0) {
+    if (glyph.line_drawing != 0 && line_drawing_shows(glyph.line_drawing)) {
         text[0] = static_cast<wchar_t>(glyph.line_drawing);
         attributes |= A_ALTCHARSET;
     }
@@ -376,57 +380,133 @@ cchar_t terminal_cell(const ScreenCell& cell) {
     return result;
 }
 
-ConsoleBackend* terminal_start() {
+namespace {
+
+std::string terminal_name() {
+    const char* name = std::getenv("TERM");
+    return name != nullptr ? name : "";
+}
+
+// Whether the terminal's description is known and lets VORN draw a screen: a terminal that
+// cannot move its cursor (dumb, a printing terminal) cannot show one.
+bool terminal_can_show_screen() {
+    int error = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
+        std::fprintf(stderr, "vorn: cannot use this terminal (TERM=%s)\n", terminal_name().c_str());
+        return false;
+    }
+    const bool addressable = terminal_capability("cup") != nullptr;
+    del_curterm(cur_term);
+    if (!addressable) {
+        std::fprintf(stderr,
+                     "vorn: cannot use this terminal (TERM=%s): it cannot move its cursor\n",
+                     terminal_name().c_str());
+    }
+    return addressable;
+}
+
+// The questions VORN asks at start, in one go, answered before the device attributes that
+// end them: whether the terminal has left and right margins, and, where it is too small
+// for the screen, its size; a terminal that reports its size is then asked once to grow.
+void ask_terminal_at_start() {
+    const bool too_small = terminal_too_small();
+    const std::string question =
+        terminal_scroll_question() + (too_small ? kWindowSizeQuestion : "");
+    if (question.empty()) {
+        return;
+    }
+    const std::vector<std::string> answers = input_ask(question, kAnswerWaitMs);
+    terminal_scroll_start(answers);
+    const std::string request = window_size_request(answers, COLS, LINES);
+    if (!request.empty() && write(STDOUT_FILENO, request.data(), request.size()) < 0) {
+        return;  // the notice stays until the user enlarges the window
+    }
+}
+
+// The screen cleared in the terminal's own colours, where it has no alternate screen to
+// go back from (or one that is switched off, as in GNU screen by default).
+void leave_screen_cleared() {
+    const char* const names[] = {"sgr0", "op", "clear"};
+    for (const char* name : names) {
+        const char* value = terminal_capability(name);
+        if (value != nullptr) {
+            putp(value);
+        }
+    }
+    std::fflush(stdout);
+}
+
+bool start_terminal() {
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         std::fputs("vorn: needs a terminal: standard input and output must be one\n", stderr);
-        return nullptr;
+        return false;
     }
     struct termios shell_modes;
     tcgetattr(STDIN_FILENO, &shell_modes);
     glyph_set = choose_glyph_set();
+    if (!terminal_can_show_screen()) {
+        return false;
+    }
     use_tioctl(TRUE);  // the terminal's real size wins over LINES and COLUMNS
     install_terminal_signals();
     terminal = newterm(nullptr, stdout, stdin);
     if (terminal == nullptr) {
         remove_terminal_signals();
-        const char* name = std::getenv("TERM");
-        std::fprintf(stderr, "vorn: cannot use this terminal (TERM=%s)\n",
-                     name != nullptr ? name : "");
-        return nullptr;
-    }
-    if (std::getenv("ESCDELAY") == nullptr) {
-        set_escdelay(kEscapeDelayMs);
+        std::fprintf(stderr, "vorn: cannot use this terminal (TERM=%s)\n", terminal_name().c_str());
+        return false;
     }
     raw();
     noecho();
     nonl();
-    keypad(stdscr, TRUE);
-    nodelay(stdscr, TRUE);  // the waits block in ppoll(), where signals are noticed
+    typeahead(-1);  // every update is sent whole, even while keys wait to be read
     idlok(stdscr, TRUE);
-    terminal_scroll_start();
+    input_start(glyph_set == GlyphSet::kUnicode ? KeyDecoder::Charset::kUtf8
+                                                : KeyDecoder::Charset::kLocale);
+    ask_terminal_at_start();
     set_up_colors();
     set_up_cursor_style();
     char reset[512];
     arm_crash_reset(reset, crash_reset_bytes(reset, sizeof reset), shell_modes);
-    return &backend;
+    return true;
 }
 
-void terminal_stop() {
+void stop_terminal() {
     if (terminal == nullptr) {
         return;
     }
     if (cursor_style_reset != nullptr) {
         send_capability(cursor_style_reset);
     }
+    leave_screen_cleared();
     endwin();
-    // Only now: a request to end that comes while the terminal is put back is still noted,
-    // and terminal_end_by_signal() honours it.
+    if (!has_alternate_screen()) {
+        send_capability(tiparm(terminal_capability("cup"), 0, 0));  // the prompt at the top
+    }
+    // Only now: a request to end that comes while the terminal is put back is still noted.
     remove_terminal_signals();
     terminal = nullptr;
 }
 
-void terminal_end_by_signal() {
-    const int signal_number = termination_signal();
+}  // namespace
+
+TerminalSession::TerminalSession() : started_(start_terminal()) {}
+
+TerminalSession::~TerminalSession() {
+    stop();
+}
+
+ConsoleBackend* TerminalSession::backend() {
+    return &terminal_backend;
+}
+
+void TerminalSession::stop() {
+    if (started_) {
+        stop_terminal();
+        started_ = false;
+    }
+}
+
+void end_by_signal(int signal_number) {
     if (signal_number == 0) {
         return;
     }

@@ -3,18 +3,30 @@
 
 #include "platform/console.h"
 
-// Takes over the terminal (raw keys, alternate screen, hidden cursor, colours) and returns
-// the backend to attach; nullptr, with a message on standard error, when standard input and
-// output are not a terminal that can be used.
-ConsoleBackend* terminal_start();
-// Puts the terminal back as the user had it. Safe to call more than once.
-void terminal_stop();
+// The terminal taken over for VORN's screen (raw keys, alternate screen, hidden cursor,
+// colours), and given back as the user had it when the session stops: explicitly, or when
+// the object goes, so also when an exception leaves the scope that owns it.
+class TerminalSession {
+  public:
+    // Takes over standard input and output. When they are not a terminal that can be used
+    // (no terminal, an unknown one, one that cannot move its cursor), says why on standard
+    // error and does not start.
+    TerminalSession();
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
 
-// Called once when SIGTERM, SIGHUP (or a terminal that has gone) or SIGINT asks VORN to
-// end, in the program's own flow at the wait where it is noticed and never inside the
-// signal handler; the program then ends through program_exit(). The place to keep what
-// must not be lost. The screen can still be drawn and waited on, but no key can be read.
-extern void (*terminal_on_termination)();
-// After terminal_stop(): when a signal ended VORN, dies of that signal now, so that
-// whoever started VORN sees why it ended. Returns when no signal did.
-void terminal_end_by_signal();
+    bool started() const { return started_; }
+    // The backend to attach to the console while the session is started.
+    ConsoleBackend* backend();
+    // Leaves the screen cleared in the terminal's own colours, the cursor shown, and the
+    // terminal as it was. Safe to call more than once.
+    void stop();
+
+  private:
+    bool started_ = false;
+};
+
+// After the session has stopped: dies of `signal_number` (when not 0), so that whoever
+// started VORN sees why it ended.
+void end_by_signal(int signal_number);

@@ -6,20 +6,24 @@
 struct TerminalColors {
     short text;
     short background;
-    bool bold;  // the bright text colours on a terminal of only eight colours
+    bool bold;     // the bright text colours on a terminal of eight colours or none
+    bool reverse;  // on a terminal without colours: the light grey bars (input fields,
+                   // highlighted rows, key hints) in reverse video
 };
 TerminalColors terminal_colors(unsigned char attr, int palette_size);
 
 // Which characters a cell can be drawn with.
 enum class GlyphSet {
-    kUnicode,      // a UTF-8 locale: every code page 437 glyph as its Unicode character
-    kLineDrawing,  // no UTF-8: the terminal's line-drawing set for frames and arrows
+    kUnicode,  // a UTF-8 locale: every code page 437 glyph as its Unicode character
+    kAscii,    // any other locale: ASCII only, frames in the terminal's line-drawing set
 };
 
 struct TerminalGlyph {
-    char32_t code_point;  // the character to show, unless line_drawing is set
-    char line_drawing;    // the line-drawing set's character (as in ACS_ULCORNER), or 0
+    char32_t code_point;  // the character to show, unless line_drawing is used
+    char line_drawing;    // the line-drawing set's character (as in ACS_ULCORNER), or 0;
+                          // where the terminal lacks it, code_point is its ASCII stand-in
 };
-// `representable` tells whether the current locale can show a code point in one cell; in
-// the line-drawing set a glyph it cannot show becomes '?'.
+// `representable` tells whether the current locale can show a code point in one cell; a
+// glyph it cannot show becomes '?'. In ASCII every glyph is its closest ASCII character,
+// and the lines and corners of frames have their line-drawing character too.
 TerminalGlyph terminal_glyph(unsigned char byte, GlyphSet set, bool (*representable)(char32_t));

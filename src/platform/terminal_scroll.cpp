@@ -1,24 +1,17 @@
 #include "platform/terminal_scroll.h"
 
 #include <term.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <string_view>
 #include <vector>
 
 #include "platform/terminal_curses.h"
-#include "platform/terminal_signals.h"
 
 namespace {
 
-constexpr char kEscape = '\x1b';
-// DECRQM for the left/right margin mode, then the primary device attributes (DA1).
-constexpr char kMarginQuestion[] = "\x1b[?69$p\x1b[c";
-// A terminal far away (ssh) may take a while; one that says nothing is not waited for long.
-constexpr long kReplyWaitMs = 500;
+// DECRQM for the left/right margin mode; the device attributes request follows it.
+constexpr char kMarginQuestion[] = "\x1b[?69$p";
 // A change of margins and back costs about this many bytes (ESC[?69h ESC[l;rs ESC[?69l).
 constexpr int kMarginCost = 18;
 // A cell beside the rectangle that a whole-row scroll leaves to be written again.
@@ -45,37 +38,6 @@ bool capabilities_present() {
     return caps.scroll_region != nullptr && caps.scroll_up != nullptr &&
            caps.scroll_down != nullptr && caps.margins != nullptr && caps.margins_off != nullptr &&
            tigetflag("bce") > 0;
-}
-
-// Sends the question and reads the answers; whatever else arrives meanwhile (keys typed
-// before the first screen) is dropped. An answer later than the wait would reach the
-// keyboard during the welcome screen, and the menu discards keys typed ahead.
-bool ask_for_margins() {
-    if (write(STDOUT_FILENO, kMarginQuestion, sizeof kMarginQuestion - 1) < 0) {
-        return false;
-    }
-    char replies[256];
-    std::size_t length = 0;
-    const timespec start = monotonic_now();
-    for (;;) {
-        const long left = kReplyWaitMs - milliseconds_between(start, monotonic_now());
-        const timespec timeout{left / 1000, (left % 1000) * 1000000L};
-        if (left <= 0 || wait_for_terminal(STDIN_FILENO, &timeout) != WaitResult::kInput) {
-            return false;
-        }
-        const ssize_t got = read(STDIN_FILENO, replies + length, sizeof replies - length);
-        if (got <= 0) {
-            return false;
-        }
-        length += static_cast<std::size_t>(got);
-        const MarginReplies answer = parse_margin_replies(replies, length);
-        if (answer.complete) {
-            return answer.margins;
-        }
-        if (length == sizeof replies) {
-            return false;
-        }
-    }
 }
 
 // Through standard output's buffer, like vid_attr and mvcur.
@@ -156,27 +118,14 @@ bool cell_is_blank(const ScreenCell& cell, unsigned char attr) {
 
 }  // namespace
 
-MarginReplies parse_margin_replies(const char* bytes, std::size_t length) {
-    MarginReplies replies{false, false};
-    for (std::size_t i = 0; i + 2 < length; ++i) {
-        if (bytes[i] != kEscape || bytes[i + 1] != '[' || bytes[i + 2] != '?') {
-            continue;
-        }
-        std::size_t end = i + 3;
-        while (end < length && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) {
-            ++end;
-        }
-        const std::string_view parameters(bytes + i + 3, end - i - 3);
-        if (end < length && bytes[end] == 'c') {
-            replies.complete = true;
-        } else if (end + 1 < length && bytes[end] == '$' && bytes[end + 1] == 'y') {
-            // 1 set, 2 reset, 3 permanently set; 0 unknown and 4 permanently reset.
-            if (parameters == "69;1" || parameters == "69;2" || parameters == "69;3") {
-                replies.margins = true;
-            }
+bool margins_in_answers(const std::vector<std::string>& answers) {
+    // 1 set, 2 reset, 3 permanently set; 0 unknown and 4 permanently reset.
+    for (const std::string& answer : answers) {
+        if (answer == "?69;1$y" || answer == "?69;2$y" || answer == "?69;3$y") {
+            return true;
         }
     }
-    return replies;
+    return false;
 }
 
 bool scroll_whole_rows(const ConsoleState& screen, const ScreenScroll& scroll,
@@ -203,8 +152,12 @@ bool scroll_whole_rows(const ConsoleState& screen, const ScreenScroll& scroll,
     return cells_to_write * kCellCost <= kMarginCost;
 }
 
-bool terminal_scroll_start() {
-    taken_over = capabilities_present() && ask_for_margins();
+std::string terminal_scroll_question() {
+    return capabilities_present() ? kMarginQuestion : "";
+}
+
+bool terminal_scroll_start(const std::vector<std::string>& answers) {
+    taken_over = capabilities_present() && margins_in_answers(answers);
     return taken_over;
 }
 

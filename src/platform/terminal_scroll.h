@@ -8,17 +8,14 @@
 // does, it moves every rectangle that scrolled before ncurses brings the rest up to date.
 #pragma once
 
-#include <cstddef>
+#include <string>
+#include <vector>
 
 #include "platform/console.h"
 
-// What the terminal answered to the margin question and the device attributes request
-// that follows it.
-struct MarginReplies {
-    bool complete;  // the device attributes came back: no further answer will come
-    bool margins;   // the terminal knows the left/right margin mode
-};
-MarginReplies parse_margin_replies(const char* bytes, std::size_t length);
+// Whether the terminal's answers (as the key decoder gives them) say that it knows the
+// left/right margin mode.
+bool margins_in_answers(const std::vector<std::string>& answers);
 
 // Whether a scroll is better done on whole rows of the terminal (the columns beside the
 // rectangle hold the same cells on every row, and the row that comes in has few of them
@@ -26,7 +23,10 @@ MarginReplies parse_margin_replies(const char* bytes, std::size_t length);
 bool scroll_whole_rows(const ConsoleState& screen, const ScreenScroll& scroll,
                        int terminal_columns);
 
-// Asks the terminal about its margins (after raw mode is on) and, when it has them, takes
-// over the scrolls. Returns whether it did.
-bool terminal_scroll_start();
+// The question to ask the terminal about its margins (DECRQM), or "" where its
+// description has none of the capabilities a scroll inside margins needs.
+std::string terminal_scroll_question();
+// Takes over the scrolls where the question was asked and `answers` say the terminal has
+// margins. Returns whether it did.
+bool terminal_scroll_start(const std::vector<std::string>& answers);
 // The scrolls themselves are done in terminal_scroll_show (terminal_curses.h).

@@ -132,6 +132,10 @@ bool take_resize() {
     return true;
 }
 
+void note_resize() {
+    resized = 1;
+}
+
 WaitResult wait_for_terminal(int fd, const timespec* timeout) {
     const sigset_t waking = waking_signals();
     sigset_t previous;

@@ -23,6 +23,8 @@ int termination_signal();
 void note_hang_up();
 // True once after the terminal changed its size.
 bool take_resize();
+// Notes a change of size again, for a wait that had to take it before it could be followed.
+void note_resize();
 
 enum class WaitResult { kInput, kTimeout, kSignal };
 // Sleeps until a byte can be read from `fd` (none when fd < 0), the timeout passes (never

@@ -22,6 +22,26 @@
 
 namespace {
 
+std::string repeated_rows(const std::string& row, int count) {
+    std::string rows;
+    for (int i = 0; i < count; ++i) {
+        rows += row + '\n';
+    }
+    return rows;
+}
+
+// After VORN has ended: the screen blank in the terminal's own colours, the cursor shown.
+void expect_left_clean(const VtermSession& term) {
+    EXPECT_EQ(term.screen_dump(), repeated_rows(std::string(80, ' '), 25)) << term.screen_dump();
+    for (int row = 1; row <= 25; row += 6) {
+        for (int column = 1; column <= 80; column += 13) {
+            EXPECT_EQ(term.bg_at(column, row), -1) << column << "," << row;
+            EXPECT_FALSE(term.reverse_at(column, row)) << column << "," << row;
+        }
+    }
+    EXPECT_TRUE(term.cursor_visible());
+}
+
 std::string repeated(const std::string& glyph, int count) {
     std::string text;
     for (int i = 0; i < count; ++i) {
@@ -180,14 +200,15 @@ class TerminalEndsOnSignal : public TerminalEndToEnd,
 
 // An ending request, at a key read or in a wait, and a crash signal (SIGABRT takes the path
 // of SIGSEGV and the others) all leave the terminal as it was. Started as on a bare server
-// (no locale set), so the frames must still come out whole.
+// (no locale set): VORN sends ASCII only, and the frames come out whole in the terminal's
+// line-drawing set.
 TEST_P(TerminalEndsOnSignal, RestoresTheTerminalAndDiesOfTheSignal) {
     start({"LC_ALL", "LANG", "LC_CTYPE"});
     ASSERT_TRUE(term.wait_for_text(37, 22, "VERSION 2.0")) << term.screen_dump();
     if (GetParam().at_menu) {
         wait_for_menu();
-        EXPECT_EQ(term.text_at(11, 3, 3), "╔══");
-        EXPECT_EQ(term.text_at(70, 22, 1), "╝");
+        EXPECT_EQ(term.text_at(11, 3, 3), "┌──");
+        EXPECT_EQ(term.text_at(70, 22, 1), "┘");
     }
     term.send_signal(GetParam().signal_number);
     const int status = term.wait_exit();
@@ -200,9 +221,23 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalEndsOnSignal,
                          ::testing::Values(EndingSignal{SIGTERM, true}, EndingSignal{SIGHUP, false},
                                            EndingSignal{SIGABRT, true}));
 
-// A connection that drops (SIGHUP) while a typed assay is unsaved: the assay is kept in a
-// recovery file that overwrites nothing, and the terminal is put back.
-TEST_F(TerminalEndToEnd, HangUpKeepsAnUnsavedAssayInARecoveryFile) {
+// How VORN is made to end while a typed assay is unsaved: the connection drops (SIGHUP),
+// or the window is made too small and the user leaves at the notice with ESC.
+struct UnsavedEnding {
+    const char* what;
+    bool at_notice;
+};
+
+std::ostream& operator<<(std::ostream& out, const UnsavedEnding& ending) {
+    return out << ending.what;
+}
+
+class TerminalEndsWithUnsavedAssay : public TerminalEndToEnd,
+                                     public ::testing::WithParamInterface<UnsavedEnding> {};
+
+// The assay is kept in a recovery file that overwrites nothing, VORN says where once the
+// terminal is put back, and ends as it was asked to.
+TEST_P(TerminalEndsWithUnsavedAssay, KeepsItInARecoveryFile) {
     { std::ofstream(directory.path() + "/RECOV001.VRF") << "an earlier recovery"; }
     start();
     wait_for_menu();
@@ -220,11 +255,23 @@ TEST_F(TerminalEndToEnd, HangUpKeepsAnUnsavedAssayInARecoveryFile) {
     term.send_text("1500\r");
     ASSERT_TRUE(term.wait_for_text(24, 9, "Enter designation for sample # 2"))
         << term.screen_dump();
-    term.send_signal(SIGHUP);
-    const int status = term.wait_exit();
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+    int status = -1;
+    if (GetParam().at_notice) {
+        term.resize(80, 24);
+        ASSERT_TRUE(term.wait_for_text(1, 2, "press ESC to leave.")) << term.screen_dump();
+        term.send_key(TermKey::kEscape);
+        status = term.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    } else {
+        term.send_signal(SIGHUP);
+        status = term.wait_exit();
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), SIGHUP);
+    }
     expect_terminal_restored();
+    EXPECT_TRUE(term.screen_contains("vorn: the unsaved assay was kept in RECOV002.VRF"))
+        << term.screen_dump();
     std::ifstream earlier(directory.path() + "/RECOV001.VRF");
     std::stringstream earlier_text;
     earlier_text << earlier.rdbuf();
@@ -238,6 +285,13 @@ TEST_F(TerminalEndToEnd, HangUpKeepsAnUnsavedAssayInARecoveryFile) {
               "BEGINHEREBASALLEVEL\r\n0\r\n\r\nBEGINHERESAMPLES\r\nctrl\r\n1500.000000\r\n"
               "ENDHERE\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, TerminalEndsWithUnsavedAssay,
+                         ::testing::Values(UnsavedEnding{"HangUp", false},
+                                           UnsavedEnding{"EscAtTheNoticeOfATooSmallWindow", true}),
+                         [](const ::testing::TestParamInfo<UnsavedEnding>& param_info) {
+                             return std::string(param_info.param.what);
+                         });
 
 // The same short run under the terminal types labs meet: the characters are the same in
 // every one, and the PC colours come through (bright ones as bold where a terminal has
@@ -293,6 +347,43 @@ TEST(TerminalTypes, SameScreensAndColoursInEveryTerminal) {
         const int status = term.wait_exit();
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
+        expect_left_clean(term);
+    }
+}
+
+// Terminals without colours (and without an alternate screen): the highlighted row of the
+// file chooser stands out in reverse video, the others do not, and the screen is left
+// cleared.
+TEST(TerminalTypes, WithoutColoursTheHighlightIsInReverseVideo) {
+    for (const char* type : {"vt100", "vt220"}) {
+        SCOPED_TRACE(type);
+        TempDirectory directory;
+        for (const char* name : {"exp01.vrf", "exp02.vrf"}) {
+            std::ofstream(directory.path() + "/" + name)
+                << results_file(name, "HeLa", "pCAT3", "40.000000", "1", {"s1", "100.000000"});
+        }
+        VtermSession term;
+        ASSERT_TRUE(term.start(vorn_binary(), {std::string("TERM=") + type}, directory.path()));
+        ASSERT_TRUE(term.wait_for_text(35, 4, "[ MAIN MENU ]", kMenuTimeoutMs))
+            << term.screen_dump();
+        EXPECT_FALSE(term.reverse_at(35, 4));
+        term.send_text("2");
+        ASSERT_TRUE(term.wait_for_text(33, 10, "1)  Load file")) << term.screen_dump();
+        term.send_text("1");
+        ASSERT_TRUE(term.wait_for_text(9, 3, "exp01.vrf")) << term.screen_dump();
+        ASSERT_TRUE(term.wait_for_text(9, 4, "exp02.vrf")) << term.screen_dump();
+        EXPECT_TRUE(term.reverse_at(9, 3));
+        EXPECT_FALSE(term.reverse_at(9, 4));
+        term.send_key(TermKey::kDown);
+        ASSERT_TRUE(term.wait_for([&] { return term.reverse_at(9, 4); })) << term.screen_dump();
+        EXPECT_FALSE(term.reverse_at(9, 3));
+        term.send_key(TermKey::kEscape);
+        ASSERT_TRUE(term.wait_for_text(35, 4, "[ MAIN MENU ]")) << term.screen_dump();
+        term.send_key(TermKey::kEscape);
+        const int status = term.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        expect_left_clean(term);
     }
 }
 
@@ -513,13 +604,15 @@ TEST_F(TerminalEndToEnd, TooSmallATerminalShowsANoticeUntilItIsEnlarged) {
     start();
     wait_for_menu();
     term.resize(60, 20);
-    ASSERT_TRUE(term.wait_for([&] { return term.screen_contains("Please enlarge it."); }))
+    // In whole words, within the 60 columns.
+    ASSERT_TRUE(term.wait_for_text(1, 2, "Enlarge the window, or press ESC to leave."))
         << term.screen_dump();
+    EXPECT_EQ(term.row_text(1), "VORN needs a terminal of 80 x 25; this one is 60 x 20.      ");
     term.send_text("x");  // typed blind: does nothing
     term.drain();
 
     term.resize(100, 30);
-    ASSERT_TRUE(term.wait_for([&] { return !term.screen_contains("enlarge"); }))
+    ASSERT_TRUE(term.wait_for([&] { return !term.screen_contains("Enlarge"); }))
         << term.screen_dump();
     wait_for_menu();
     expect_main_menu();
@@ -528,6 +621,124 @@ TEST_F(TerminalEndToEnd, TooSmallATerminalShowsANoticeUntilItIsEnlarged) {
     // Around VORN's screen the terminal is black, as around a PC's screen.
     EXPECT_EQ(term.bg_at(90, 28), 0);
     EXPECT_EQ(term.bg_at(81, 1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Started in the 80 x 24 most terminal windows open at: the notice, in whole words, says
+// what is needed and what there is; keys do nothing but ESC, which leaves.
+TEST_F(TerminalEndToEnd, StartedTooSmallShowsTheNoticeAndEscLeaves) {
+    VtermSession small(80, 24);
+    ASSERT_TRUE(small.start(vorn_binary(), {}, directory.path()));
+    ASSERT_TRUE(small.wait_for_text(1, 2, "press ESC to leave.")) << small.screen_dump();
+    EXPECT_EQ(small.row_text(1),
+              "VORN needs a terminal of 80 x 25; this one is 80 x 24. Enlarge "
+              "the window, or   ");
+    small.send_text("q\x03");
+    small.send_key(TermKey::kEnter);
+    small.drain();
+    EXPECT_TRUE(small.screen_contains("press ESC to leave.")) << small.screen_dump();
+    small.send_key(TermKey::kEscape);
+    const int status = small.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(small.altscreen());
+    EXPECT_TRUE(small.cursor_visible());
+    EXPECT_TRUE(small.line_modes_cooked());
+}
+
+// A terminal that knows the window operations is asked once to grow to 80 x 25, and the
+// menu follows.
+TEST_F(TerminalEndToEnd, AWindowThatCanGrowIsAskedToBecome80x25) {
+    VtermSession small(80, 24);
+    small.answer_window_operations();
+    ASSERT_TRUE(small.start(vorn_binary(), {}, directory.path()));
+    ASSERT_TRUE(small.wait_for_text(35, 4, "[ MAIN MENU ]", kMenuTimeoutMs)) << small.screen_dump();
+    const std::string& output = small.output();
+    const std::string request = "\x1b[8;25;80t";
+    ASSERT_NE(output.find(request), std::string::npos);
+    EXPECT_EQ(output.find(request, output.find(request) + 1), std::string::npos);
+    small.send_key(TermKey::kEscape);
+    const int status = small.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// With a locale that is not UTF-8 the terminal is not in UTF-8 either, and reads a byte
+// above 0x7F as a control of its own (0x9A, in the UTF-8 of "╚", makes xterm identify
+// itself): VORN sends none, and draws its frames in the line-drawing set.
+TEST_F(TerminalEndToEnd, WithoutAUtf8LocaleNoByteAbove0x7FIsSent) {
+    term.not_in_utf8();
+    start({"LC_ALL=C"});
+    wait_for_menu();
+    EXPECT_EQ(term.text_at(11, 3, 60), "┌" + repeated("─", 58) + "┐");
+    EXPECT_EQ(term.text_at(11, 4, 60),
+              "├" + repeated("─", 23) + "[ MAIN MENU ]" + repeated("─", 22) + "┤");
+    EXPECT_EQ(term.text_at(11, 12, 1), "│");
+    EXPECT_EQ(term.text_at(70, 22, 1), "┘");
+    expect_colors(25, 6, kYellow, kBlue);
+    term.send_text("4");  // nothing entered: a dialog box over the menu
+    ASSERT_TRUE(term.wait_for_text(27, 12, "You didn't enter any numbers")) << term.screen_dump();
+    EXPECT_EQ(term.text_at(21, 16, 40), "└" + repeated("─", 38) + "┘");
+    ASSERT_TRUE(term.send_key_until(TermKey::kEnter, [&] {
+        return term.text_at(27, 12, 3) != "You";
+    })) << term.screen_dump();
+    term.send_key(TermKey::kEscape);
+    const int status = term.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string& output = term.output();
+    const auto above_0x7f = std::find_if(
+        output.begin(), output.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+    EXPECT_EQ(above_0x7f, output.end()) << "at byte " << (above_0x7f - output.begin());
+    expect_terminal_restored();
+}
+
+// A key that the terminal sends as an escape sequence VORN does not take for a PC key, or
+// Alt with a key, is one invalid key at the menu, never ESC; and an answer of the
+// terminal's that comes at the menu is no key at all.
+TEST_F(TerminalEndToEnd, EscapeSequencesAreOneKeyAndTerminalAnswersNone) {
+    start();
+    wait_for_menu();
+    for (const std::string keys : {"\x1bx", "\x1b[99~", "\x1b[1;5A"}) {
+        SCOPED_TRACE(keys.substr(1));
+        term.send_bytes(keys);
+        ASSERT_TRUE(term.wait_for_text(30, 11, "That was invalid entry")) << term.screen_dump();
+        ASSERT_TRUE(term.wait_for_text(29, 14, "Press ENTER to continue"));
+        ASSERT_TRUE(term.send_key_until(TermKey::kEnter, [&] {
+            return term.text_at(30, 11, 22) == std::string(22, ' ');
+        })) << term.screen_dump();
+        expect_main_menu();
+    }
+    // Device attributes and a mode report, as a terminal sends them late, then key 7.
+    term.send_bytes("\x1b[?62;22c");
+    term.send_bytes("\x1b[?69;2$y\x1b[?62;22c7");
+    ASSERT_TRUE(term.wait_for_text(33, 10, "CHANGING DEFAULTS")) << term.screen_dump();
+    term.send_key(TermKey::kEnter);
+    wait_for_menu();
+    term.send_key(TermKey::kEscape);
+    const int status = term.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A terminal that cannot move its cursor cannot show VORN's screen: VORN says so and ends
+// with status 2, as for an unknown terminal.
+TEST_F(TerminalEndToEnd, ADumbTerminalIsRefused) {
+    for (const char* type : {"dumb", "no-such-terminal"}) {
+        SCOPED_TRACE(type);
+        VtermSession dumb;
+        ASSERT_TRUE(dumb.start(vorn_binary(), {std::string("TERM=") + type}, directory.path()));
+        const int status = dumb.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_TRUE(
+            dumb.screen_contains(std::string("vorn: cannot use this terminal (TERM=") + type + ")"))
+            << dumb.screen_dump();
+        EXPECT_TRUE(dumb.line_modes_cooked());
+    }
 }
 
 }  // namespace

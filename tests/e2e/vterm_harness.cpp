@@ -16,6 +16,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "support/utf8.h"
+
 extern char** environ;
 
 namespace {
@@ -55,24 +57,6 @@ std::vector<std::string> child_environment(const std::vector<std::string>& chang
         }
     }
     return result;
-}
-
-void append_utf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 int cell_count(const std::string& utf8) {
@@ -134,6 +118,18 @@ struct VtermCallbacks {
         ++session(user).bells_;
         return 1;
     }
+
+    // The CSI sequences libvterm does not know itself: here the window operations.
+    static int unrecognised_csi(const char* leader, const long args[], int argcount,
+                                const char* intermed, char command, void* user) {
+        if (leader != nullptr || intermed != nullptr || command != 't' || argcount < 1) {
+            return 0;
+        }
+        const auto arg = [&](int i) { return i < argcount ? CSI_ARG_OR(args[i], 0) : 0; };
+        session(user).window_operation(static_cast<int>(arg(0)), static_cast<int>(arg(1)),
+                                       static_cast<int>(arg(2)));
+        return 1;
+    }
 };
 
 namespace {
@@ -141,6 +137,10 @@ namespace {
 const VTermScreenCallbacks kScreenCallbacks = {
     nullptr, nullptr, nullptr, VtermCallbacks::termprop, VtermCallbacks::bell,
     nullptr, nullptr, nullptr,
+};
+
+const VTermParserCallbacks kFallbacks = {
+    nullptr, nullptr, nullptr, VtermCallbacks::unrecognised_csi, nullptr, nullptr, nullptr,
 };
 
 }  // namespace
@@ -165,6 +165,7 @@ VtermSession::VtermSession(int columns, int rows) : columns_(columns), rows_(row
     vterm_output_set_callback(vt_, VtermCallbacks::output, this);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
+    vterm_screen_set_unrecognised_fallbacks(screen_, &kFallbacks, this);
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
 }
@@ -227,7 +228,31 @@ bool VtermSession::pump(int timeout_ms) {
     bytes_ += static_cast<std::size_t>(got);
     output_.append(buffer, static_cast<std::size_t>(got));
     vterm_input_write(vt_, buffer, static_cast<size_t>(got));
+    if (asked_rows_ > 0) {
+        resize(asked_columns_, asked_rows_);
+        asked_rows_ = 0;
+    }
     return true;
+}
+
+void VtermSession::not_in_utf8() {
+    vterm_set_utf8(vt_, 0);
+}
+
+void VtermSession::window_operation(int operation, int rows, int columns) {
+    constexpr int kResize = 8;
+    constexpr int kReportSize = 18;
+    if (!window_operations_) {
+        return;
+    }
+    if (operation == kReportSize) {
+        const std::string report =
+            "\x1b[8;" + std::to_string(rows_) + ";" + std::to_string(columns_) + "t";
+        write_to_program(report.data(), report.size());
+    } else if (operation == kResize && rows > 0 && columns > 0) {
+        asked_rows_ = rows;
+        asked_columns_ = columns;
+    }
 }
 
 void VtermSession::drain() {
@@ -272,7 +297,7 @@ std::string VtermSession::text_at(int column, int row, int length) const {
     for (int x = column; x < column + length && x <= columns_; ++x) {
         VTermScreenCell cell;
         vterm_screen_get_cell(screen_, VTermPos{row - 1, x - 1}, &cell);
-        append_utf8(text, cell.chars[0] == 0 ? U' ' : cell.chars[0]);
+        append_utf8(text, cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]));
     }
     return text;
 }
@@ -326,6 +351,12 @@ bool VtermSession::bold_at(int column, int row) const {
     return cell.attrs.bold != 0;
 }
 
+bool VtermSession::reverse_at(int column, int row) const {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return cell.attrs.reverse != 0;
+}
+
 void VtermSession::write_to_program(const char* bytes, std::size_t length) {
     while (length > 0 && master_ >= 0) {
         const ssize_t written = write(master_, bytes, length);
@@ -352,6 +383,10 @@ void VtermSession::send_text(const std::string& utf8) {
         vterm_keyboard_unichar(vt_, c, VTERM_MOD_NONE);
         i += static_cast<std::size_t>(extra) + 1;
     }
+}
+
+void VtermSession::send_bytes(const std::string& bytes) {
+    write_to_program(bytes.data(), bytes.size());
 }
 
 void VtermSession::send_key(TermKey key) {

@@ -82,9 +82,12 @@ class VtermSession {
     int fg_at(int column, int row) const;
     int bg_at(int column, int row) const;
     bool bold_at(int column, int row) const;
+    bool reverse_at(int column, int row) const;
 
     void send_text(const std::string& utf8);
     void send_key(TermKey key);
+    // Bytes as they are, in one write: an escape sequence, or a terminal's answer.
+    void send_bytes(const std::string& bytes);
     void send_signal(int signal_number);
     // Gives the terminal a new size, as a user dragging the window would.
     void resize(int columns, int rows);
@@ -95,6 +98,12 @@ class VtermSession {
     // The terminal answers the program's question about left and right margins as one
     // that does not know them (as many terminals that call themselves xterm do).
     void refuse_margins() { refuse_margins_ = true; }
+    // Before start: the terminal reads bytes as ISO 8859 with 8-bit controls, as an xterm
+    // started in a locale that is not UTF-8 does, rather than as UTF-8.
+    void not_in_utf8();
+    // The terminal reports its size (XTWINOPS 18) and takes a request to resize its window
+    // (XTWINOPS 8), as xterm does.
+    void answer_window_operations() { window_operations_ = true; }
 
     void mark() { mark_ = bytes_; }
     std::size_t bytes_since_mark() const { return bytes_ - mark_; }
@@ -116,6 +125,7 @@ class VtermSession {
     // Reads what arrives within timeout_ms; false when nothing did.
     bool pump(int timeout_ms);
     void write_to_program(const char* bytes, std::size_t length);
+    void window_operation(int operation, int rows, int columns);
     friend struct VtermCallbacks;
 
     int columns_;
@@ -128,6 +138,10 @@ class VtermSession {
     std::size_t bytes_ = 0;
     std::string output_;
     bool refuse_margins_ = false;
+    bool window_operations_ = false;
+    // A resize the program asked for, made once libvterm has taken the bytes in.
+    int asked_rows_ = 0;
+    int asked_columns_ = 0;
     std::size_t mark_ = 0;
     int bells_ = 0;
     bool altscreen_ = false;

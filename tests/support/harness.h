@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "platform/scripted_console.h"
+#include "support/scripted_console.h"
 
 struct RunResult {
     bool waiting = false;  // the script ran out while the program waited for a key

@@ -217,8 +217,10 @@ TEST_F(ConsoleTest, LineInput) {
         {"backspace at empty", [](ScriptedConsole& c) { c.type("\b\b").left().type("x\r"); }, 5,
          "x", "x      "},
         {"other extended keys ignored",
-         [](ScriptedConsole& c) { c.type("a").up().right().extended(kScanF1).type("b\r"); }, 5,
-         "ab", "ab     "},
+         [](ScriptedConsole& c) {
+             c.type("a").up().right().extended(kScanF1).extended(kScanUnknown).type("b\r");
+         },
+         5, "ab", "ab     "},
         {"escape stored",
          [](ScriptedConsole& c) {
              c.type(

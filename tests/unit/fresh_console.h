@@ -7,7 +7,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/scripted_console.h"
+#include "support/scripted_console.h"
 
 // A script ended by the program's waiting cannot be taken up again, so every run that
 // goes on further starts with a console of its own.

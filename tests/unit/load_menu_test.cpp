@@ -37,11 +37,13 @@ TEST_F(LoadMenuTest, EscapeAndOtherKeysGiveTheInvalidEntryDialog) {
                 return c.escape();
             case 1:
                 return c.up();
+            case 2:
+                return c.extended(kScanUnknown);
             default:
                 return c.type("4");
         }
     };
-    for (int which = 0; which < 3; ++which) {
+    for (int which = 0; which < 4; ++which) {
         keys_of(consoles.fresh(), which);
         EXPECT_TRUE(run(input_from_file).waiting) << which;
         EXPECT_TRUE(text_at(30, 11, "That was invalid entry")) << which;

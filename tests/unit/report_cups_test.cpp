@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/printer.h"
 #include "platform/printer_cups.h"
 #include "reports/reports.h"
 #include "shell/dataset.h"
@@ -35,9 +34,13 @@ class CupsReportTest : public VornTest {
   protected:
     void SetUp() override {
         VornTest::SetUp();
-        printer_print_into(nullptr);
+        printer_attach(&cups);
         restore_screen();
         worked_example();
+    }
+    void TearDown() override {
+        printer_attach(nullptr);
+        VornTest::TearDown();
     }
 
     // Runs the command and measures how long the user waits for its end or its dialog.
@@ -54,6 +57,8 @@ class CupsReportTest : public VornTest {
         EXPECT_EQ(screen_text(29, 14, 23), "Press ENTER to continue");
         EXPECT_EQ(screen_background(25, 11), kRed);
     }
+
+    CupsPrinter cups;
 };
 
 TEST_F(CupsReportTest, NoServerShowsThePrinterDialogAtOnce) {
@@ -119,7 +124,6 @@ class UnloadableCupsTest : public CupsReportTest,
         previous_server_ = had_server_ ? previous : "";
     }
     void TearDown() override {
-        cups_load_library_for_tests(nullptr);
         if (had_server_) {
             setenv("CUPS_SERVER", previous_server_.c_str(), 1);
         } else {
@@ -138,7 +142,8 @@ TEST_P(UnloadableCupsTest, ShowsThePrinterDialogWithoutAskingTheServer) {
     const SilentServer server(socket);
     ASSERT_TRUE(server.listening());
     setenv("CUPS_SERVER", socket.c_str(), 1);
-    cups_load_library_for_tests(GetParam());
+    CupsPrinter unloadable(GetParam());
+    printer_attach(&unloadable);
     const RunResult result = run(send_to_printer);
     ASSERT_TRUE(result.waiting);
     expect_printer_dialog();

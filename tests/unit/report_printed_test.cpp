@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer.h"
 #include "reports/reports.h"
 #include "shell/dataset.h"
 #include "shell/shell.h"
 #include "support/data_sets.h"
 #include "support/harness.h"
+#include "support/memory_printer.h"
 
 namespace {
 

@@ -151,12 +151,20 @@ TEST_F(ShellTest, OtherKeysBringTheInvalidEntryDialogThenTheMenu) {
     }
 }
 
+// An arrow, and a key of the terminal's that is no PC key (Alt+x, Ctrl+Up, ...).
 TEST_F(ShellTest, AnExtendedKeyIsOneInvalidKey) {
-    console.down().enter();
-    RunResult result = run_program();
-    ASSERT_TRUE(result.waiting);
-    // After one dialog closed with ENTER the menu is back, waiting for a key.
-    EXPECT_EQ(screen_dump(), kMenu);
+    for (const int scan : {kScanDown, kScanUnknown}) {
+        reset_data_set();
+        ScriptedConsole script;
+        script.extended(scan).enter();
+        con_attach(&script);
+        RunResult result = run_program();
+        ASSERT_TRUE(result.waiting) << scan;
+        // After one dialog (with its tune) closed with ENTER the menu is back, waiting for a
+        // key.
+        EXPECT_FALSE(script.tones().empty()) << scan;
+        EXPECT_EQ(screen_dump(), kMenu) << scan;
+    }
 }
 
 TEST_F(ShellTest, InvalidEntryPlaysTheTuneWaitsForEnterAndRestores) {

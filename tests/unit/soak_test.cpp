@@ -6,11 +6,11 @@
 #include <random>
 #include <string>
 
-#include "platform/printer.h"
 #include "shell/dataset.h"
 #include "shell/shell.h"
 #include "support/dataset_rules.h"
 #include "support/harness.h"
+#include "support/memory_printer.h"
 
 namespace {
 

@@ -15,6 +15,7 @@ struct ColorCase {
     int text, background, palette;
     short expect_text, expect_background;
     bool expect_bold;
+    bool expect_reverse = false;
 };
 
 // Terminal palette: 0 black, 1 red, 2 green, 3 yellow (brown), 4 blue, 5 magenta, 6 cyan,
@@ -31,6 +32,13 @@ const ColorCase kColorCases[] = {
     {kWhite, kRed, 8, 7, 1, true},
     {kDarkGray, kBlack, 8, 0, 0, true},
     {kLightGray, kBlack, 8, 7, 0, false},
+    // No colours: the light grey bars in reverse video, bright text bold.
+    {kBlack, kWhite & 7, 0, 0, 7, false, true},
+    {kRed, kWhite & 7, 0, 1, 7, false, true},
+    {kYellow, kBlue, 0, 3, 4, true, false},
+    {kWhite, kRed, 0, 7, 1, true, false},
+    {kBlack, kGreen, 0, 0, 2, false, false},
+    {kBlack, kWhite & 7, 8, 0, 7, false, false},
 };
 
 TEST(TerminalCells, ColoursFollowThePaletteOrBold) {
@@ -39,6 +47,7 @@ TEST(TerminalCells, ColoursFollowThePaletteOrBold) {
         EXPECT_EQ(colors.text, c.expect_text) << c.text << " on " << c.background;
         EXPECT_EQ(colors.background, c.expect_background) << c.text << " on " << c.background;
         EXPECT_EQ(colors.bold, c.expect_bold) << c.text << " on " << c.background;
+        EXPECT_EQ(colors.reverse, c.expect_reverse) << c.text << " on " << c.background;
     }
 }
 
@@ -70,29 +79,46 @@ const GlyphCase kGlyphCases[] = {
     {0, GlyphSet::kUnicode, everything, U' ', 0},
     {'A', GlyphSet::kUnicode, nothing, U'A', 0},
     {130, GlyphSet::kUnicode, nothing, U'?', 0},  // a glyph the terminal cannot show
-    {201, GlyphSet::kLineDrawing, nothing, U'╔', 'l'},
-    {187, GlyphSet::kLineDrawing, nothing, U'╗', 'k'},
-    {200, GlyphSet::kLineDrawing, nothing, U'╚', 'm'},
-    {188, GlyphSet::kLineDrawing, nothing, U'╝', 'j'},
-    {205, GlyphSet::kLineDrawing, nothing, U'═', 'q'},
-    {186, GlyphSet::kLineDrawing, nothing, U'║', 'x'},
-    {204, GlyphSet::kLineDrawing, nothing, U'╠', 't'},
-    {185, GlyphSet::kLineDrawing, nothing, U'╣', 'u'},
-    {203, GlyphSet::kLineDrawing, nothing, U'╦', 'w'},
-    {202, GlyphSet::kLineDrawing, nothing, U'╩', 'v'},
-    {0x18, GlyphSet::kLineDrawing, nothing, U'↑', '-'},
-    {0x19, GlyphSet::kLineDrawing, nothing, U'↓', '.'},
-    {255, GlyphSet::kLineDrawing, nothing, U' ', 0},
-    {'@', GlyphSet::kLineDrawing, nothing, U'@', 0},
-    {130, GlyphSet::kLineDrawing, everything, U'é', 0},  // e.g. a Latin-1 locale
-    {130, GlyphSet::kLineDrawing, nothing, U'?', 0},
+    // ASCII: frames in the line-drawing set, with an ASCII stand-in; every other glyph as
+    // its closest ASCII character, whatever the locale could show.
+    {201, GlyphSet::kAscii, nothing, U'+', 'l'},
+    {187, GlyphSet::kAscii, nothing, U'+', 'k'},
+    {200, GlyphSet::kAscii, nothing, U'+', 'm'},
+    {188, GlyphSet::kAscii, nothing, U'+', 'j'},
+    {205, GlyphSet::kAscii, nothing, U'=', 'q'},
+    {186, GlyphSet::kAscii, nothing, U'|', 'x'},
+    {204, GlyphSet::kAscii, nothing, U'+', 't'},
+    {185, GlyphSet::kAscii, nothing, U'+', 'u'},
+    {203, GlyphSet::kAscii, nothing, U'+', 'w'},
+    {202, GlyphSet::kAscii, nothing, U'+', 'v'},
+    {0xC4, GlyphSet::kAscii, nothing, U'-', 'q'},
+    {0xB3, GlyphSet::kAscii, nothing, U'|', 'x'},
+    {0xDA, GlyphSet::kAscii, nothing, U'+', 'l'},
+    {0x18, GlyphSet::kAscii, nothing, U'^', 0},
+    {0x19, GlyphSet::kAscii, nothing, U'v', 0},
+    {0xB1, GlyphSet::kAscii, nothing, U'#', 0},
+    {255, GlyphSet::kAscii, nothing, U' ', 0},
+    {'@', GlyphSet::kAscii, nothing, U'@', 0},
+    {130, GlyphSet::kAscii, everything, U'e', 0},
+    {154, GlyphSet::kAscii, everything, U'U', 0},  // Ü, 0x9A: never a C1 control byte
+    {0x9B, GlyphSet::kAscii, everything, U'c', 0},
+    {230, GlyphSet::kAscii, nothing, U'u', 0},
 };
 
-TEST(TerminalCells, GlyphsAreUnicodeOrTheLineDrawingSet) {
+TEST(TerminalCells, GlyphsAreUnicodeOrAscii) {
     for (const GlyphCase& c : kGlyphCases) {
         const TerminalGlyph glyph = terminal_glyph(c.byte, c.set, c.representable);
         EXPECT_EQ(glyph.code_point, c.expect_code_point) << int{c.byte};
         EXPECT_EQ(glyph.line_drawing, c.expect_line_drawing) << int{c.byte};
+    }
+}
+
+TEST(TerminalCells, EveryAsciiStandInIsPrintableAscii) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const TerminalGlyph glyph =
+            terminal_glyph(static_cast<unsigned char>(byte), GlyphSet::kAscii, everything);
+        EXPECT_GE(glyph.code_point, U' ') << byte;
+        EXPECT_LT(glyph.code_point, 0x7Fu) << byte;
     }
 }
 

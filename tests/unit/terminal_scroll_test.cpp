@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_input.h"
 
 namespace {
 
@@ -31,11 +33,14 @@ const ReplyCase kReplyCases[] = {
     {"nothing", "", false, false},
 };
 
+// The bytes as they come from the terminal, through the key decoder.
 TEST(MarginReplies, AnswersOfTerminals) {
     for (const ReplyCase& c : kReplyCases) {
-        const MarginReplies replies = parse_margin_replies(c.bytes.data(), c.bytes.size());
-        EXPECT_EQ(replies.complete, c.complete) << c.name;
-        EXPECT_EQ(replies.margins, c.margins) << c.name;
+        KeyDecoder decoder(KeyDecoder::Charset::kUtf8, 25);
+        decoder.feed(c.bytes.data(), c.bytes.size(), 0);
+        const std::vector<std::string> answers = decoder.take_answers();
+        EXPECT_EQ(has_device_attributes(answers), c.complete) << c.name;
+        EXPECT_EQ(margins_in_answers(answers), c.margins) << c.name;
     }
 }
 

@@ -1,6 +1,7 @@
-#include "platform/scripted_console.h"
+#include "support/scripted_console.h"
 
 #include "platform/cp437.h"
+#include "support/utf8.h"
 
 ScriptedConsole& ScriptedConsole::type(std::string_view text) {
     for (const char c : text) {
