@@ -17,50 +17,74 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-const char* skip_blanks(const char* p) {
-    while (*p == ' ' || *p == '\t') {
-        ++p;
+// Reads a text from its start; past its end it gives '\0', as a C string would.
+class Cursor {
+  public:
+    explicit Cursor(std::string_view text) : text_(text) {}
+    char at(std::size_t offset = 0) const {
+        return position_ + offset < text_.size() ? text_[position_ + offset] : '\0';
     }
-    return p;
+    void skip(std::size_t count = 1) { position_ += count; }
+    std::size_t position() const { return position_; }
+    const char* pointer() const { return text_.data() + position_; }
+
+  private:
+    std::string_view text_;
+    std::size_t position_ = 0;
+};
+
+void skip_blanks(Cursor& p) {
+    while (p.at() == ' ' || p.at() == '\t') {
+        p.skip();
+    }
 }
 
-// The end of the decimal number that begins at `p` (digits, an optional point and decimals),
-// or `p` itself when there is none.
-const char* end_of_mantissa(const char* p) {
-    const char* start = p;
-    while (is_digit(*p)) {
-        ++p;
+// A sign, when one is there: true for '-'.
+bool take_sign(Cursor& p) {
+    const char c = p.at();
+    if (c == '+' || c == '-') {
+        p.skip();
+        return c == '-';
     }
-    const bool had_digits = p != start;
-    if (*p == '.' && (had_digits || is_digit(p[1]))) {
-        ++p;
-        while (is_digit(*p)) {
-            ++p;
-        }
-    }
-    return p;
+    return false;
 }
 
-// The end of an exponent at `p` ("e5", "E-3"), or `p` when none follows; `negative` tells
-// its sign.
-const char* end_of_exponent(const char* p, bool& negative) {
-    negative = false;
-    if (*p != 'e' && *p != 'E') {
-        return p;
+void skip_digits(Cursor& p) {
+    while (is_digit(p.at())) {
+        p.skip();
     }
-    const char* e = p + 1;
-    if (*e == '+' || *e == '-') {
-        negative = *e == '-';
-        ++e;
+}
+
+// Moves past the decimal number at the cursor (digits, an optional point and decimals);
+// false, with the cursor where it was, when there is none.
+bool take_mantissa(Cursor& p) {
+    const std::size_t start = p.position();
+    skip_digits(p);
+    const bool had_digits = p.position() != start;
+    if (p.at() == '.' && (had_digits || is_digit(p.at(1)))) {
+        p.skip();
+        skip_digits(p);
     }
-    if (!is_digit(*e)) {
-        negative = false;
-        return p;
+    return p.position() != start;
+}
+
+// Moves past an exponent ("e5", "E-3") when one follows; true when it is negative.
+bool take_exponent(Cursor& p) {
+    if (p.at() != 'e' && p.at() != 'E') {
+        return false;
     }
-    while (is_digit(*e)) {
-        ++e;
+    std::size_t length = 1;
+    bool negative = false;
+    if (p.at(1) == '+' || p.at(1) == '-') {
+        negative = p.at(1) == '-';
+        length = 2;
     }
-    return e;
+    if (!is_digit(p.at(length))) {
+        return false;
+    }
+    p.skip(length);
+    skip_digits(p);
+    return negative;
 }
 
 }  // namespace
@@ -70,23 +94,22 @@ bool starts_with_digit(const char* text) {
 }
 
 double leading_double(const char* text) {
-    const char* p = skip_blanks(text);
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
+    return leading_double(std::string_view(text));
+}
+
+double leading_double(std::string_view text) {
+    Cursor p(text);
+    skip_blanks(p);
+    const bool negative = take_sign(p);
     // Only the decimal shape is taken, so that no hexadecimal, "inf" or "nan" can be read;
     // from_chars, which ignores the locale, converts it.
-    const char* start = p;
-    p = end_of_mantissa(p);
-    if (p == start) {
+    const char* start = p.pointer();
+    if (!take_mantissa(p)) {
         return 0.0;
     }
-    bool exponent_negative = false;
-    p = end_of_exponent(p, exponent_negative);
+    const bool exponent_negative = take_exponent(p);
     double value = 0.0;
-    const auto result = std::from_chars(start, p, value, std::chars_format::general);
+    const auto result = std::from_chars(start, p.pointer(), value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         value = exponent_negative ? 0.0 : HUGE_VAL;
     }
@@ -94,16 +117,17 @@ double leading_double(const char* text) {
 }
 
 int leading_int(const char* text) {
-    const char* p = skip_blanks(text);
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
+    return leading_int(std::string_view(text));
+}
+
+int leading_int(std::string_view text) {
+    Cursor p(text);
+    skip_blanks(p);
+    const bool negative = take_sign(p);
     long long value = 0;
-    for (; is_digit(*p); ++p) {
+    for (; is_digit(p.at()); p.skip()) {
         if (value < INT_MAX) {
-            value = value * 10 + (*p - '0');
+            value = value * 10 + (p.at() - '0');
         }
     }
     if (value > INT_MAX) {
@@ -120,12 +144,20 @@ std::string six_decimals(double value) {
 }
 
 bool shows_as_zero_with_six_decimals(double value) {
+    if (std::fabs(value) >= 0.000001) {
+        return false;  // the common case, without writing the number out
+    }
     const std::string text = six_decimals(value);
     return text == "0.000000" || text == "-0.000000";
 }
 
 double as_six_decimals(double value) {
-    return leading_double(six_decimals(value).c_str());
+    // A whole number that a double holds exactly is its own six-decimal text.
+    constexpr double kExactWholeNumbers = 9007199254740992.0;  // 2 to the 53rd
+    if (std::fabs(value) < kExactWholeNumbers && value == std::trunc(value)) {
+        return value;
+    }
+    return leading_double(six_decimals(value));
 }
 
 std::string shortest_decimal(double value) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace vorn {
 
@@ -14,10 +15,12 @@ bool starts_with_digit(const char* text);
 // text without a number gives 0.0. Decimal only: "0x10" is 0, "inf" and "nan" are no
 // numbers. A number too large for a double reads as HUGE_VAL.
 double leading_double(const char* text);
+double leading_double(std::string_view text);
 
 // The value of the leading decimal digits (after optional blanks and a sign), clamped to
 // the range of an int. Text without digits gives 0.
 int leading_int(const char* text);
+int leading_int(std::string_view text);
 
 // The number as "%f" writes it, six decimals ("250.000000").
 std::string six_decimals(double value);

@@ -119,8 +119,7 @@ bool read_colour(TextReader& reader, Settings& settings, FileError& error) {
 }  // namespace
 
 Parsed<Settings> read_defaults_file(std::string_view bytes) {
-    const std::string text = from_dos_text(bytes, CtrlZ::kEndsTheFile);
-    TextReader reader(text, kDefaultsFileName);
+    TextReader reader(bytes, CtrlZ::kEndsTheFile, kDefaultsFileName);
     Parsed<Settings> parsed;
     Settings settings;
     if (reader.read_lines("BEGINHERE", parsed.error) &&

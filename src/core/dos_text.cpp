@@ -15,42 +15,34 @@ constexpr int kMarkerSearchPieces = 8;
 
 }  // namespace
 
-std::string from_dos_text(std::string_view bytes, CtrlZ ctrl_z) {
-    std::string text;
-    text.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == kCtrlZ && ctrl_z == CtrlZ::kEndsTheFile) {
-            break;
-        }
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            continue;
-        }
-        text += c;
-    }
-    return text;
-}
-
 std::string to_dos_text(std::string_view text) {
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 8);
-    for (const char c : text) {
-        if (c == '\n') {
-            bytes += '\r';
+    for (std::size_t from = 0;;) {
+        const std::size_t line_feed = text.find('\n', from);
+        if (line_feed == std::string_view::npos) {
+            bytes.append(text.substr(from));
+            return bytes;
         }
-        bytes += c;
+        bytes.append(text.substr(from, line_feed - from));
+        bytes.append("\r\n");
+        from = line_feed + 1;
     }
-    return bytes;
 }
 
 void append_format(std::string& text, const char* format, ...) {
+    // Most pieces of VORN's files are short: one formatting into a buffer on the stack, and a
+    // second one only for a longer piece.
+    char buffer[256];
     va_list args;
     va_start(args, format);
     va_list again;
     va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
+    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    if (length > 0) {
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
+        text.append(buffer, static_cast<std::size_t>(length));
+    } else if (length > 0) {
         const std::size_t old_size = text.size();
         text.resize(old_size + static_cast<std::size_t>(length) + 1);
         std::vsnprintf(text.data() + old_size, static_cast<std::size_t>(length) + 1, format, again);
@@ -59,35 +51,61 @@ void append_format(std::string& text, const char* format, ...) {
     va_end(again);
 }
 
-TextReader::TextReader(std::string_view text, std::string file_name)
-    : text_(text), file_name_(std::move(file_name)) {}
+TextReader::TextReader(std::string_view bytes, CtrlZ ctrl_z, std::string file_name)
+    : bytes_(ctrl_z == CtrlZ::kEndsTheFile ? bytes.substr(0, bytes.find(kCtrlZ)) : bytes),
+      file_name_(std::move(file_name)) {
+    piece_.reserve(kMostPieceLength);
+}
+
+int TextReader::take() {
+    if (position_ >= bytes_.size()) {
+        return -1;
+    }
+    const char c = bytes_[position_++];
+    if (c == '\r' && position_ < bytes_.size() && bytes_[position_] == '\n') {
+        ++position_;
+        return '\n';
+    }
+    return static_cast<unsigned char>(c);
+}
 
 bool TextReader::next_piece(std::string_view& piece) {
-    if (position_ >= text_.size()) {
-        last_start_ = text_.size();
+    line_ = line_feeds_ + 1;
+    if (position_ >= bytes_.size()) {
         return false;
     }
-    const std::size_t most = std::min(kMostPieceLength, text_.size() - position_);
-    const std::size_t line_feed = text_.substr(position_, most).find('\n');
-    const std::size_t length = line_feed == std::string_view::npos ? most : line_feed + 1;
-    piece = text_.substr(position_, length);
-    last_start_ = position_;
-    position_ += length;
+    // Only a line end can stop a piece short, and a CR LF pair is one: the piece is the
+    // file's own bytes, but for a CR LF at its end, which reads as a line feed.
+    const std::string_view rest = bytes_.substr(position_);
+    const std::size_t most = std::min(kMostPieceLength, rest.size());
+    for (std::size_t i = 0; i < most; ++i) {
+        if (rest[i] == '\n') {
+            piece = rest.substr(0, i + 1);
+            position_ += i + 1;
+            ++line_feeds_;
+            return true;
+        }
+        if (rest[i] == '\r' && i + 1 < rest.size() && rest[i + 1] == '\n') {
+            piece_.assign(rest.substr(0, i));
+            piece_ += '\n';
+            piece = piece_;
+            position_ += i + 2;
+            ++line_feeds_;
+            return true;
+        }
+    }
+    piece = rest.substr(0, most);
+    position_ += most;
     return true;
 }
 
 int TextReader::next_char() {
-    if (position_ >= text_.size()) {
-        last_start_ = text_.size();
-        return -1;
+    line_ = line_feeds_ + 1;
+    const int c = take();
+    if (c == '\n') {
+        ++line_feeds_;
     }
-    last_start_ = position_;
-    return static_cast<unsigned char>(text_[position_++]);
-}
-
-int TextReader::line() const {
-    const auto before = text_.substr(0, last_start_);
-    return 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+    return c;
 }
 
 bool TextReader::read_lines(const char* keyword, FileError& error) {

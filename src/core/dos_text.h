@@ -19,27 +19,27 @@ namespace vorn {
 
 enum class CtrlZ { kEndsTheFile, kIsText };
 
-std::string from_dos_text(std::string_view bytes, CtrlZ ctrl_z);
 // Every '\n' becomes CR LF.
 std::string to_dos_text(std::string_view text);
 // Appends printf-style text (VORN's file formats are written by such formats).
 void append_format(std::string& text, const char* format, ...) VORN_PRINTF(2, 3);
 
-// Reads text-mode text as VORN's readers do, piece by piece or character by character.
+// Reads a file's bytes in text mode as VORN's readers do, piece by piece or character by
+// character.
 class TextReader {
   public:
     static constexpr std::size_t kMostPieceLength = 79;
 
-    TextReader(std::string_view text, std::string file_name);
+    TextReader(std::string_view bytes, CtrlZ ctrl_z, std::string file_name);
 
     // The next piece of at most 79 characters, ending after its line feed when that fits;
-    // false at the end of the text.
+    // false at the end of the text. The piece stays valid until the next read.
     bool next_piece(std::string_view& piece);
     // The next character, or -1 at the end of the text.
     int next_char();
     // The line, counted from 1, of the last piece or character read; the line after the
     // last when the text has ended.
-    int line() const;
+    int line() const { return line_; }
     // Reads pieces until one begins with `keyword`; it must begin within the next 8 pieces.
     // False, with `error` set, when it does not.
     bool read_lines(const char* keyword, FileError& error);
@@ -50,10 +50,15 @@ class TextReader {
     FileError error(std::string what) const;
 
   private:
-    std::string_view text_;
+    // The next character in text mode (a CR LF pair is one '\n'), or -1 at the end.
+    int take();
+
+    std::string_view bytes_;  // up to a Ctrl-Z where that ends the file
     std::string file_name_;
     std::size_t position_ = 0;
-    std::size_t last_start_ = 0;  // where the last piece or character read began
+    int line_ = 1;
+    int line_feeds_ = 0;  // read so far
+    std::string piece_;
 };
 
 // The piece as a text value reads it: up to a NUL byte if it holds one.

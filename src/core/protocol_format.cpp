@@ -25,7 +25,7 @@ bool read_header(TextReader& reader, Protocol& protocol, FileError& error) {
     if (!reader.section_value("BEGINHEREBASALLEVEL", line, error)) {
         return false;
     }
-    protocol.basal_level = leading_int(std::string(c_text(line)).c_str());
+    protocol.basal_level = leading_int(c_text(line));
     return true;
 }
 
@@ -55,8 +55,7 @@ bool read_names(TextReader& reader, Protocol& protocol, FileError& error) {
 }  // namespace
 
 Parsed<Protocol> read_protocol_file(std::string_view bytes, const std::string& file_name) {
-    const std::string text = from_dos_text(bytes, CtrlZ::kIsText);
-    TextReader reader(text, file_name);
+    TextReader reader(bytes, CtrlZ::kIsText, file_name);
     Parsed<Protocol> parsed;
     Protocol protocol;
     if (read_header(reader, protocol, parsed.error) && read_names(reader, protocol, parsed.error)) {

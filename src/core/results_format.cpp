@@ -14,14 +14,20 @@ bool storable(double number) {
 }
 
 // A number line of the file: the count or blank it holds, or false with `error` set.
-bool read_number(TextReader& reader, std::string_view line, const std::string& what, double& number,
+// `what` names the number in the error ("the counts of sample 3").
+template <class What>
+bool read_number(TextReader& reader, std::string_view line, const What& what, double& number,
                  FileError& error) {
-    number = leading_double(std::string(c_text(line)).c_str());
+    number = leading_double(c_text(line));
     if (!storable(number)) {
-        error = reader.error(what + " is not a number below 1e15");
+        error = reader.error(what() + " are not a number below 1e15");
         return false;
     }
     return true;
+}
+
+std::string counts_of_sample(int i) {
+    return "the counts of sample " + std::to_string(i);
 }
 
 bool read_header(TextReader& reader, Assay& assay, FileError& error) {
@@ -35,13 +41,15 @@ bool read_header(TextReader& reader, Assay& assay, FileError& error) {
     }
     assay.target = copy_string(line, kTargetLength);
     if (!reader.section_value("BEGINHEREBLANK", line, error) ||
-        !read_number(reader, line, "the counts from the blank", assay.blank_cpm, error)) {
+        !read_number(
+            reader, line, [] { return std::string("the counts from the blank"); }, assay.blank_cpm,
+            error)) {
         return false;
     }
     if (!reader.section_value("BEGINHEREBASALLEVEL", line, error)) {
         return false;
     }
-    assay.basal_level = leading_int(std::string(c_text(line)).c_str());
+    assay.basal_level = leading_int(c_text(line));
     return true;
 }
 
@@ -63,11 +71,11 @@ bool read_samples(TextReader& reader, Assay& assay, FileError& error) {
         }
         Sample sample{copy_string(line, kNameLength), 0.0};
         if (!reader.next_piece(line)) {
-            error = reader.error("the counts of sample " + std::to_string(i) + " are missing");
+            error = reader.error(counts_of_sample(i) + " are missing");
             return false;
         }
-        const std::string what = "the counts of sample " + std::to_string(i);
-        if (!read_number(reader, line, what, sample.initial_cpm, error)) {
+        if (!read_number(
+                reader, line, [i] { return counts_of_sample(i); }, sample.initial_cpm, error)) {
             return false;
         }
         if (sample.initial_cpm != 0.0 && shows_as_zero_with_six_decimals(sample.initial_cpm)) {
@@ -84,8 +92,7 @@ bool read_samples(TextReader& reader, Assay& assay, FileError& error) {
 }  // namespace
 
 Parsed<Assay> read_results_file(std::string_view bytes, const std::string& file_name) {
-    const std::string text = from_dos_text(bytes, CtrlZ::kIsText);
-    TextReader reader(text, file_name);
+    TextReader reader(bytes, CtrlZ::kIsText, file_name);
     Parsed<Assay> parsed;
     Assay assay;
     if (read_header(reader, assay, parsed.error) && read_samples(reader, assay, parsed.error)) {

@@ -14,8 +14,8 @@ using vorn::CtrlZ;
 using vorn::FileError;
 using vorn::TextReader;
 
-std::string pieces_of(const std::string& text) {
-    TextReader reader(text, "a.vrf");
+std::string pieces_of(const std::string& text, CtrlZ ctrl_z = CtrlZ::kIsText) {
+    TextReader reader(text, ctrl_z, "a.vrf");
     std::string joined;
     std::string_view piece;
     while (reader.next_piece(piece)) {
@@ -28,18 +28,20 @@ TEST(DosTextTest, CrLfReadsAsALineFeedAndCtrlZEndsOnlyTheDefaultsFile) {
     const std::string bytes =
         "one\r\ntwo\rthree\r\n\x1a"
         "after\r\n";
-    EXPECT_EQ(vorn::from_dos_text(bytes, CtrlZ::kEndsTheFile), "one\ntwo\rthree\n");
-    EXPECT_EQ(vorn::from_dos_text(bytes, CtrlZ::kIsText),
-              "one\ntwo\rthree\n\x1a"
-              "after\n");
+    EXPECT_EQ(pieces_of(bytes, CtrlZ::kEndsTheFile), "one\n|two\rthree\n|");
+    EXPECT_EQ(pieces_of(bytes, CtrlZ::kIsText),
+              "one\n|two\rthree\n|\x1a"
+              "after\n|");
     EXPECT_EQ(vorn::to_dos_text("a\nb\n\n"), "a\r\nb\r\n\r\n");
 }
 
 TEST(DosTextTest, ALongLineIsReadInPiecesOfAtMost79Characters) {
-    EXPECT_EQ(pieces_of(std::string(100, 'x') + "\nend"),
+    EXPECT_EQ(pieces_of(std::string(100, 'x') + "\r\nend"),
               std::string(79, 'x') + "|" + std::string(21, 'x') + "\n|end|");
     EXPECT_EQ(pieces_of(std::string(78, 'y') + "\n"), std::string(78, 'y') + "\n|");
     EXPECT_EQ(pieces_of(std::string(79, 'z') + "\n"), std::string(79, 'z') + "|\n|");
+    // A CR LF pair is one character of the piece.
+    EXPECT_EQ(pieces_of(std::string(78, 'w') + "\r\nv"), std::string(78, 'w') + "\n|v|");
 }
 
 std::string lines_before(int count) {
@@ -52,7 +54,7 @@ std::string lines_before(int count) {
 
 // Looks for the marker; gives the piece after it, or "error: <line>: <what>".
 std::string scan_for(const char* marker, const std::string& text) {
-    TextReader reader(text, "scan.vrf");
+    TextReader reader(text, CtrlZ::kIsText, "scan.vrf");
     FileError error;
     if (!reader.read_lines(marker, error)) {
         EXPECT_EQ(error.file, "scan.vrf");
@@ -143,7 +145,7 @@ TEST(DosTextTest, ATextValueIsTheWholeLineWithoutTrailingBlanks) {
 }
 
 TEST(DosTextTest, ErrorsNameTheLineWhereTheReaderStood) {
-    TextReader reader("a\nb\nBEGINHEREBLANK\n", "x.vrf");
+    TextReader reader("a\nb\nBEGINHEREBLANK\n", CtrlZ::kIsText, "x.vrf");
     FileError error;
     std::string_view value;
     EXPECT_FALSE(reader.section_value("BEGINHEREBLANK", value, error));

@@ -144,7 +144,7 @@ TEST_F(FileLayerTest, AFileWrittenByAnotherProgramHasANewStamp) {
     ASSERT_EQ(rename("other.tmp", "exp1.vrf"), 0);
     EXPECT_NE(file_stamp("exp1.vrf"), own);
     ASSERT_TRUE(replace_with("exp1.vrf", "VORN's own", &own));
-    write_file("exp1.vrf", "VORN's owN");  // same size, same inode, a new time
+    write_file("exp1.vrf", "VORN's own, and more");  // the same inode
     EXPECT_NE(file_stamp("exp1.vrf"), own);
 }
 

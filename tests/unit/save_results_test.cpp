@@ -9,6 +9,7 @@
 #include <string>
 
 #include "files/results_files.h"
+#include "fresh_console.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "shell/dataset.h"
@@ -50,6 +51,11 @@ class SaveResultsTest : public VornTest {
         file_system_attach(nullptr);
         VornTest::TearDown();
     }
+    // A console of its own for each run that takes more keys.
+    ScriptedConsole& console_for_this_run() { return consoles_.fresh(); }
+
+  private:
+    FreshConsoles consoles_;
 };
 
 TEST_F(SaveResultsTest, SavedFileHoldsExactlyTheFormatsBytes) {
@@ -105,7 +111,8 @@ TEST_F(SaveResultsTest, TypedNameGetsTheResultsExtensionAtItsFirstPoint) {
 
 // The results file stays in the current directory and is never a hidden file.
 TEST_F(SaveResultsTest, NameThatLeavesTheDirectoryOrHidesTheFileIsRefused) {
-    const char* refused[] = {"a/b", "../up", "/tmp/x", "a\\b", ".hidden", "..", ".vrf", "."};
+    const char* refused[] = {"a/b", "../up", "/tmp/x", "a\\b",    ".hidden",
+                             "..",  ".vrf",  ".",      "\xE6test"};
     for (const char* typed : refused) {
         reset_data_set();
         fill_one_unsaved_sample();
@@ -130,8 +137,14 @@ TEST_F(SaveResultsTest, NameThatLeavesTheDirectoryOrHidesTheFileIsRefused) {
     EXPECT_FALSE(file_present("../up.vrf"));
 }
 
-TEST(FileNameRule, AllowsOnlyNamesInTheCurrentDirectory) {
+TEST(FileNameRule, AllowsOnlyNamesInTheCurrentDirectoryThatEveryProgramCanRead) {
     EXPECT_EQ(file_name_allowed("exp1"), 1);
+    EXPECT_EQ(file_name_allowed("my exp!"), 1);
+    EXPECT_EQ(file_name_allowed("\xE6test"), 0);  // the code page 437 micro sign
+    EXPECT_EQ(file_name_allowed("a\x1b"), 0);
+    EXPECT_EQ(file_name_allowed("a\tb"), 0);
+    EXPECT_EQ(file_name_allowed("tilde~"), 1);
+    EXPECT_EQ(file_name_allowed("del\x7f"), 0);
     EXPECT_EQ(file_name_allowed("a.b"), 1);
     EXPECT_EQ(file_name_allowed("a..b"), 1);
     EXPECT_EQ(file_name_allowed(""), 0);
@@ -360,6 +373,80 @@ TEST_F(SaveResultsTest, FileThatCannotBeCreatedDoesNotEndTheProgram) {
     EXPECT_EQ(ds.saved_yes, 0);
     EXPECT_EQ(ds.init_counts[1], 250.0);
     EXPECT_TRUE(directory_names().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A file of the typed name in other letters is the same file: the question names it, and
+// "y" replaces it under its own spelling.
+TEST_F(SaveResultsTest, ANameThatDiffersOnlyInCaseIsTheSameFile) {
+    for (const char* answer : {"y", "n"}) {
+        reset_data_set();
+        fill_one_unsaved_sample();
+        write_file("EXP1.VRF", "old");
+        ScriptedConsole script;
+        con_attach(&script);
+        script.type("exp1\r").type(answer);
+        run(send_to_file);
+        EXPECT_EQ(directory_names(), std::set<std::string>{"EXP1.VRF"}) << "no second file";
+        if (answer[0] == 'y') {
+            EXPECT_EQ(read_file("EXP1.VRF"), results_of_one_sample("EXP1.VRF"));
+            EXPECT_STREQ(ds.filename_out, "EXP1.VRF");
+            EXPECT_EQ(ds.saved_yes, 1);
+        } else {
+            EXPECT_EQ(screen_text(26, 11, 30), " File EXP1.VRF already exists ");
+            EXPECT_EQ(read_file("EXP1.VRF"), "old");
+            EXPECT_STREQ(ds.filename_out, "noname");
+            EXPECT_EQ(ds.saved_yes, 0);
+        }
+    }
+}
+
+// Two people in one directory: what another VORN wrote into the data set's own file since
+// this one saved it is not replaced without the question.
+TEST_F(SaveResultsTest, AFileSomeoneElseWroteIsNotReplacedWithoutAsking) {
+    struct Case {
+        const char* answer;
+        bool replaced;
+    };
+    for (const Case c : {Case{"y", true}, Case{"n", false}}) {
+        reset_data_set();
+        std::filesystem::remove("exp1.vrf");
+        fill_one_unsaved_sample();
+        console_for_this_run().type("exp1\r");
+        run(send_to_file);
+        ASSERT_EQ(ds.saved_yes, 1);
+        // Another VORN saves its own assay under the same name.
+        write_file("other.tmp", "B's assay");
+        ASSERT_EQ(std::rename("other.tmp", "exp1.vrf"), 0);
+        ds.init_counts[1] = 260.0;  // A corrects a count and saves again
+        ds.saved_yes = 0;
+        ScriptedConsole& script = console_for_this_run();
+        script.type(c.answer);
+        EXPECT_FALSE(run(send_to_file).waiting) << c.answer;
+        EXPECT_EQ(script.keys_left(), 0u) << "the question took the answer";
+        if (c.replaced) {
+            EXPECT_NE(read_file("exp1.vrf").find("\r\n260.000000\r\n"), std::string::npos);
+            EXPECT_EQ(ds.saved_yes, 1);
+        } else {
+            EXPECT_EQ(read_file("exp1.vrf"), "B's assay");
+            EXPECT_EQ(ds.saved_yes, 0);
+            EXPECT_STREQ(ds.filename_out, "noname") << "the next save asks for a name";
+        }
+    }
+}
+
+TEST_F(SaveResultsTest, TheDataSetsOwnUnchangedFileIsWrittenWithoutAsking) {
+    fill_one_unsaved_sample();
+    console_for_this_run().type("exp1\r");
+    run(send_to_file);
+    ds.saved_yes = 0;
+    ScriptedConsole& script = console_for_this_run();
+    EXPECT_FALSE(run(send_to_file).waiting);
+    EXPECT_EQ(script.key_reads(), 0);
+    EXPECT_EQ(ds.saved_yes, 1);
 }
 
 }  // namespace
