@@ -35,10 +35,21 @@ add_custom_target(vorn_docs ALL DEPENDS ${VORN_GENERATED_DIR}/vorn.1.gz
                                         ${VORN_GENERATED_DIR}/changelog.gz)
 
 install(TARGETS vorn RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package's) also drops the compiler's .comment section, as Debian's
+# own packaging does: it is of no use at run time.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vorn\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
 install(FILES ${VORN_GENERATED_DIR}/vorn.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         PERMISSIONS ${VORN_DOC_FILE_PERMISSIONS})
 install(FILES ${VORN_GENERATED_DIR}/copyright ${VORN_GENERATED_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} PERMISSIONS ${VORN_DOC_FILE_PERMISSIONS})
+install(FILES ${PROJECT_SOURCE_DIR}/doc/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vorn
+        PERMISSIONS ${VORN_DOC_FILE_PERMISSIONS})
 
 # A Debian package whose dependencies are the runtime libraries vorn links (shlibdeps finds
 # them) and libcups2, which vorn loads only when it prints, out of shlibdeps's sight. 1.7.0
