@@ -85,7 +85,7 @@ TEST_F(LoadResultsTest, SavedFileLoadsBackToTheSameDataSet) {
     EXPECT_STREQ(ds.cat_target, "pCAT3");
     EXPECT_EQ(ds.blank_counts, 120.5);
     EXPECT_EQ(ds.basal_level, 2);
-    const char* names[] = {"ctrl", "TPA", "clone", "FSK"};  // first words of the names
+    const char* names[] = {"ctrl", "TPA", "clone 5", "FSK + TPA"};  // whole, spaces and all
     const double counts[] = {1500.25, 30000.0, 0.33, 220000.0};
     ASSERT_EQ(sample_count(), 4);
     for (int i = 1; i <= 4; ++i) {
@@ -143,15 +143,15 @@ TEST_F(LoadResultsTest, LoadingMarksTheDataSetSaved) {
     EXPECT_STREQ(ds.filename_out, "test.vrf");
 }
 
-TEST_F(LoadResultsTest, TextValuesKeepTheirFirstWordCutToTheField) {
+TEST_F(LoadResultsTest, TextValuesAreWholeLinesCutToTheField) {
     const std::string text =
         results_text("ABCDEFGHIJKLMN", " pCAT3", "1", "1",
-                     {{"ABCDEFGHIJKLMNOPQRST", "5"}, {"clone 5", "6"}, {"last", "7"}});
+                     {{"ABCDEFGHIJKLMNOPQRST", "5"}, {"clone 5  ", "6"}, {"last", "7"}});
     ASSERT_FALSE(load(text).exited);
     EXPECT_STREQ(ds.cell_line, "ABCDEFGHIJ");
-    EXPECT_STREQ(ds.cat_target, "") << "a leading space leaves an empty first word";
+    EXPECT_STREQ(ds.cat_target, " pCAT3") << "a leading space is kept";
     EXPECT_STREQ(ds.sample_name[1], "ABCDEFGHIJKLMNO");
-    EXPECT_STREQ(ds.sample_name[2], "clone");
+    EXPECT_STREQ(ds.sample_name[2], "clone 5") << "trailing blanks are not kept";
     EXPECT_STREQ(ds.sample_name[3], "last");
     EXPECT_EQ(ds.init_counts[1], 5.0);
     EXPECT_EQ(sample_count(), 3);

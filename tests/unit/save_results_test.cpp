@@ -15,12 +15,10 @@
 #include "shell/shell.h"
 #include "shell/text.h"
 #include "support/data_sets.h"
+#include "support/failing_file_system.h"
 #include "support/harness.h"
 
 namespace {
-
-// One sample: nine writes of the header and the end, two for the sample.
-constexpr int kWritesOfOneSample = 10;
 
 void fill_small_data_set() {
     copy_field(ds.cell_line, "HeLa S3");
@@ -49,7 +47,7 @@ std::string results_of_one_sample(const std::string& name) {
 class SaveResultsTest : public VornTest {
   protected:
     void TearDown() override {
-        file_fail_write_number(0);
+        file_system_attach(nullptr);
         VornTest::TearDown();
     }
 };
@@ -279,7 +277,8 @@ TEST_F(SaveResultsTest, SamplesWrittenUpToTheEndMarkerAndNeverMoreThanAHundred) 
 TEST_F(SaveResultsTest, FailedWriteDialog) {
     fill_one_unsaved_sample();
     copy_field(ds.filename_out, "exp1.vrf");
-    file_fail_write_number(1);
+    FailingFileSystem calls(1);
+    file_system_attach(&calls);
     console.type("x");
     const RunResult waiting = run(send_to_file);
     ASSERT_TRUE(waiting.waiting);  // only ENTER ends it
@@ -293,46 +292,35 @@ TEST_F(SaveResultsTest, FailedWriteDialog) {
 
 // A write that fails keeps the data set unsaved and the old file whole.
 TEST_F(SaveResultsTest, FailedWriteKeepsTheDataSetAndTheOldFile) {
-    struct Case {
-        const char* name;
-        int failing_write;
-        bool failing_close;
-    };
-    const Case cases[] = {
-        {"first write", 1, false},
-        {"a sample line", 8, false},
-        {"last write", kWritesOfOneSample, false},
-        {"close", 0, true},
-    };
-    for (const Case& c : cases) {
-        reset_data_set();
-        fill_one_unsaved_sample();
-        copy_field(ds.filename_out, "exp1.vrf");
-        write_file("exp1.vrf", "old results");
-        ScriptedConsole script;
-        con_attach(&script);
-        script.type("\r");
-        file_fail_write_number(c.failing_write);
-        if (c.failing_close) {
-            file_fail_next_close();
-        }
-        const RunResult result = run(send_to_file);
-        file_fail_write_number(0);
-        EXPECT_FALSE(result.exited) << c.name;
-        EXPECT_FALSE(result.waiting) << c.name;
-        EXPECT_EQ(read_file("exp1.vrf"), "old results") << c.name;
-        EXPECT_EQ(directory_names(), std::set<std::string>{"exp1.vrf"}) << c.name;
-        EXPECT_EQ(ds.saved_yes, 0) << c.name;
-        EXPECT_STREQ(ds.filename_out, "exp1.vrf") << c.name;
-        EXPECT_STREQ(ds.cell_line, "HeLa") << c.name;
-        EXPECT_EQ(ds.init_counts[1], 250.0) << c.name;
-        EXPECT_TRUE(in_standard_state()) << c.name;
-    }
-    // The failure hook is spent: the next save writes the file.
-    reset_data_set();
-    fill_one_unsaved_sample();
-    copy_field(ds.filename_out, "exp1.vrf");
-    run(send_to_file);
+    RunResult result;
+    const int steps = fail_each_write_step(
+        [&] {
+            reset_data_set();
+            fill_one_unsaved_sample();
+            write_file("exp1.vrf", "old results");
+            copy_field(ds.filename_out, "exp1.vrf");  // the data set's own file
+            ds.results_file_stamp = file_stamp("exp1.vrf");
+            ScriptedConsole script;
+            con_attach(&script);
+            script.type("\r");
+            result = run(send_to_file);
+        },
+        [&](const FailedStep& step) {
+            EXPECT_FALSE(result.exited) << step.call;
+            EXPECT_FALSE(result.waiting) << step.call;
+            if (!step.after_rename()) {
+                EXPECT_EQ(read_file("exp1.vrf"), "old results") << step.call;
+            }
+            EXPECT_EQ(directory_names(), std::set<std::string>{"exp1.vrf"}) << step.call;
+            EXPECT_EQ(ds.saved_yes, 0) << step.call;
+            EXPECT_STREQ(ds.filename_out, "exp1.vrf") << step.call;
+            EXPECT_STREQ(ds.cell_line, "HeLa") << step.call;
+            EXPECT_EQ(ds.init_counts[1], 250.0) << step.call;
+            EXPECT_TRUE(in_standard_state()) << step.call;
+        });
+    EXPECT_GT(steps, 0);
+    // Without a failure the save writes the file.
+    EXPECT_EQ(ds.saved_yes, 1);
     EXPECT_EQ(read_file("exp1.vrf"), results_of_one_sample("exp1.vrf"));
 }
 
