@@ -6,7 +6,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${FUZZ_SECONDS:-60}"
 build="$here/build/fuzz"
-CXX=clang++ cmake -S "$here" -B "$build" -DVORN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CXX=clang++ cmake -S "$here" -B "$build" -DVORN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVORN_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
 scratch="$(mktemp -d)"

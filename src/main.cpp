@@ -1,11 +1,13 @@
 // VORN: works up the counts of a CAT reporter assay.
 #include <cstdio>
+#include <cstring>
 
 #include "files/results_files.h"
 #include "platform/program_exit.h"
 #include "platform/terminal.h"
 #include "shell/dataset.h"
 #include "shell/shell.h"
+#include "vorn_version.h"
 
 namespace {
 
@@ -23,7 +25,12 @@ void keep_unsaved_data_set() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "vorn --version" (or -V) names the version and does nothing else: no screen, no files.
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0)) {
+        std::printf("vorn %s\n", kVornVersion);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     terminal_on_termination = keep_unsaved_data_set;
     ConsoleBackend* terminal = terminal_start();
     if (terminal == nullptr) {
