@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages VORN needs to be built ("run") or tested ("test"), when they
-# are missing. As root it uses apt-get; otherwise it names the packages to install.
+# Installs the Debian packages VORN needs to be built and run ("run", the default), to build
+# its Debian package ("package"), or to be tested ("test": everything scripts/test.sh
+# runs, the package check included), when they are missing. As root it uses apt-get;
+# otherwise it names the packages to install.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libncurses-dev libcups2-dev)
-if [ "${1:-run}" = test ]; then
-    packages+=(libgtest-dev libvterm-dev cups-daemon cups-client dpkg-dev file clang libclang-rt-14-dev)
+set_name="${1:-run}"
+packages=(cmake g++ make pkg-config libncurses-dev libcups2-dev libcli11-dev nlohmann-json3-dev
+    libcsv-dev)
+if [ "$set_name" = package ] || [ "$set_name" = test ]; then
+    # dpkg-shlibdeps finds the package's dependencies; CPack finds the binaries with file.
+    packages+=(dpkg-dev file)
+fi
+if [ "$set_name" = test ]; then
+    packages+=(libgtest-dev libvterm-dev cups-daemon cups-client clang libclang-rt-14-dev
+        lintian groff-base librsvg2-bin)
 fi
 
 missing=()

@@ -3,6 +3,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh" run
-cmake -S "$here" -B "$here/build/release" -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF >/dev/null
+cmake -S "$here" -B "$here/build/release" -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF \
+    -DVORN_WERROR=OFF >/dev/null
 cmake --build "$here/build/release" -j"$(nproc)" >/dev/null
 exec "$here/build/release/vorn"

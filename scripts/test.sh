@@ -3,7 +3,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh" test
-cmake -S "$here" -B "$here/build/test" -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON
+cmake -S "$here" -B "$here/build/test" -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_WERROR=ON
 cmake --build "$here/build/test" -j"$(nproc)"
 ctest --test-dir "$here/build/test" --output-on-failure -j"$(nproc)"
 
@@ -13,6 +13,6 @@ if [ -z "${FUZZ_SECONDS:-}" ]; then
 fi
 FUZZ_SECONDS="$FUZZ_SECONDS" "$here/scripts/fuzz.sh"
 
-# The Debian package: its dependencies, and (as root) that it installs and the installed
-# vorn starts and quits with ESC.
+# The Debian package: built, inspected, checked by lintian, and its vorn run from an
+# unpacked copy (installed with apt only in CI).
 "$here/scripts/check-package.sh"

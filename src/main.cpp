@@ -1,5 +1,6 @@
 // VORN: works up the counts of a CAT reporter assay.
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "platform/console.h"
@@ -7,6 +8,7 @@
 #include "platform/terminal.h"
 #include "shell/program_end.h"
 #include "shell/shell.h"
+#include "vorn_version.h"
 
 namespace {
 
@@ -41,7 +43,12 @@ int run_full_screen() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "vorn --version" (or -V) names the version and does nothing else: no screen, no files.
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0)) {
+        std::printf("vorn %s\n", kVornVersion);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     try {
         return run_full_screen();
     } catch (const std::exception& error) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "calc/calc.h"
+#include "core/decimal.h"
 #include "platform/console.h"
 #include "shell/dataset.h"
 #include "shell/shell.h"
@@ -177,7 +178,9 @@ int change_sample_cpm() {
         return 1;
     }
     const double v = leading_double(new_cpms_string);
-    if (v > kMostSampleCounts || v <= 0.0) {
+    // A count that a results file would hold as 0.000000 is as unusable as 0: loading the
+    // file again would end the list there.
+    if (v > kMostSampleCounts || v <= 0.0 || vorn::shows_as_zero_with_six_decimals(v)) {
         clear_frame_inside();
         if (v > kMostSampleCounts) {
             refuse_with(13, 5, "Number to big");

@@ -1,6 +1,7 @@
 // Main-menu key 1: a whole data set typed in at the keyboard.
 #include <cstring>
 
+#include "core/decimal.h"
 #include "entry/entry.h"
 #include "platform/console.h"
 #include "shell/dataset.h"
@@ -9,24 +10,12 @@
 
 constexpr int kNameFieldWidth = kNameSize;  // 15 characters of designation
 constexpr int kCountsFieldWidth = 10;       // 9 characters of counts
-constexpr double kMaxCounts = 220000.0;
-// No entered sample may hold 0.0, the end marker of the list: counts that cannot be used
-// and counts too large to be real are recorded as these two markers instead.
-constexpr double kUnusableCounts = 0.33;
-constexpr double kTooManyCounts = 0.66;
 
 double counts_from_text(const char* typed) {
     if (!starts_with_digit(typed)) {
-        return kUnusableCounts;
+        return vorn::kUnusableCounts;
     }
-    double value = leading_double(typed);
-    if (value > kMaxCounts) {
-        value = kTooManyCounts;
-    }
-    if (value <= 0.0) {
-        value = kUnusableCounts;
-    }
-    return value;
+    return vorn::counts_to_keep(leading_double(typed));
 }
 
 double ask_counts_for(const char* name, int prompt_row, int field_row) {

@@ -1,9 +1,9 @@
 // Load menu key 2: a protocol as the template of a new data set; only the counts are typed.
 #include <cstring>
 
+#include "core/dos_text.h"
 #include "entry/entry.h"
 #include "files/file_chooser.h"
-#include "files/results_files.h"
 #include "platform/console.h"
 #include "shell/dataset.h"
 #include "shell/shell.h"
@@ -40,7 +40,7 @@ void ask_header() {
 void ask_counts() {
     con_clear();
     make_big_window();
-    for (int k = 1; k <= kMaxSamples && !is_end_line(ds.sample_name[k]); ++k) {
+    for (int k = 1; k <= kMaxSamples && !vorn::is_end_line(ds.sample_name[k]); ++k) {
         ds.init_counts[k] = ask_counts_for(ds.sample_name[k], 10, 13);
         blank_at(23, 10, 34);
     }

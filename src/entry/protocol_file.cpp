@@ -1,6 +1,8 @@
 // Protocol files: reading one into the data set, and its preview beside the chooser.
 #include <cstdio>
 
+#include "core/dos_text.h"
+#include "core/protocol_format.h"
 #include "entry/entry.h"
 #include "files/file_chooser.h"
 #include "files/results_files.h"
@@ -13,8 +15,6 @@
 
 namespace {
 
-// The name lines read at most: 100 names, the end line, and one more.
-constexpr int kMostNameLines = kMaxSamples + 2;
 constexpr int kPreviewNames = 15;
 
 [[noreturn]] void cannot_open_protocol(const char* pname) {
@@ -25,22 +25,19 @@ constexpr int kPreviewNames = 15;
     program_exit(1, message);
 }
 
-// The names up to the end line, which is kept after them as the list's end. Names past the
-// 100th are read but not kept. Returns the number of names read.
-int read_sample_names(const char* pname) {
-    char line[kLineSize];
-    read_lines("BEGINHERESAMPLENAMES", pname, &ds.fp6);
-    for (int i = 1; i <= kMostNameLines; ++i) {
-        read_line_or_fail(line, pname, &ds.fp6);
-        const bool end = is_end_line(line);
-        if (i <= kMaxSamples || (end && i <= kMaxSamples + 1)) {
-            copy_string(ds.sample_name[i], line);
-        }
-        if (end) {
-            return i - 1;
-        }
+// The protocol into the data set: its header, its names as entries 1 to n (at most 100),
+// and the end line after them, by which loading finds the end of the names.
+void take_protocol(const vorn::Protocol& protocol) {
+    copy_field(ds.cell_line, protocol.cell_line.c_str());
+    copy_field(ds.cat_target, protocol.target.c_str());
+    ds.basal_level = protocol.basal_level;
+    int i = 1;
+    for (const std::string& name : protocol.names) {
+        copy_field(ds.sample_name[i++], name.c_str());
     }
-    return kMostNameLines;
+    if (protocol.names_in_file <= kMaxSamples) {
+        copy_field(ds.sample_name[protocol.names_in_file + 1], protocol.end_line.c_str());
+    }
 }
 
 // The basal-level sample's name, or an empty one when the number is not one of the names
@@ -57,7 +54,7 @@ void draw_preview(const char* pname, int n) {
     con_printf("CAT target: %s\r\n", ds.cat_target);
     con_printf("Basal level is sample # %d ", ds.basal_level);
     con_printf("(%s)\r\n", basal_name_of(n));
-    for (int i = 1; i <= kPreviewNames && !is_end_line(ds.sample_name[i]); ++i) {
+    for (int i = 1; i <= kPreviewNames && !vorn::is_end_line(ds.sample_name[i]); ++i) {
         con_printf("  # %3d", i);
         con_printf("    %s\r\n", ds.sample_name[i]);
     }
@@ -68,21 +65,22 @@ void draw_preview(const char* pname, int n) {
 }  // namespace
 
 void peek_in(const char* pname) {
-    char line[kLineSize];
-    ds.fp6 = file_open_read(pname);
-    if (ds.fp6 == nullptr) {
+    OpenFailure failure = OpenFailure::kNone;
+    ds.fp6 = file_open_read(pname, &failure);
+    if (failure == OpenFailure::kCannotOpen) {
         cannot_open_protocol(pname);
     }
-    read_section_value("BEGINHERECELLLINE", pname, &ds.fp6, line);
-    copy_string(ds.cell_line, line);
-    read_section_value("BEGINHERETARGET", pname, &ds.fp6, line);
-    copy_string(ds.cat_target, line);
-    read_section_value("BEGINHEREBASALLEVEL", pname, &ds.fp6, line);
-    ds.basal_level = leading_int(line);
-    const int n = read_sample_names(pname);
+    if (ds.fp6 == nullptr) {
+        file_error(pname, "read", &ds.fp6);
+    }
+    const auto parsed = vorn::read_protocol_file(file_bytes(ds.fp6), pname);
+    if (!parsed.ok()) {
+        file_error(pname, "read", &ds.fp6);
+    }
     file_close(ds.fp6);
     ds.fp6 = nullptr;
+    take_protocol(*parsed.value);
 
-    draw_preview(pname, n);
+    draw_preview(pname, parsed.value->names_in_file);
     con_window(5, 3, 20, 23);
 }

@@ -12,6 +12,11 @@
 
 namespace {
 
+bool is_ordinary_file(const char* name) {
+    struct stat info {};
+    return ::stat(name, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool listed(const char* name, const char* pattern) {
     if (name[0] == '.' || std::strlen(name) > kFoundNameSize - 1) {
         return false;
@@ -19,8 +24,7 @@ bool listed(const char* name, const char* pattern) {
     if (::fnmatch(pattern, name, FNM_CASEFOLD) != 0) {
         return false;
     }
-    struct stat info {};
-    return ::stat(name, &info) == 0 && S_ISREG(info.st_mode);
+    return is_ordinary_file(name);
 }
 
 bool before_ignoring_case(const std::string& a, const std::string& b) {
@@ -46,4 +50,29 @@ int find_files(const char* pattern, char (*names)[kFoundNameSize], int capacity)
         std::memcpy(names[i], found[i].c_str(), found[i].size() + 1);
     }
     return count;
+}
+
+bool find_file_ignoring_case(const char* name, char (&found)[kFoundNameSize]) {
+    if (std::strlen(name) > kFoundNameSize - 1) {
+        return false;
+    }
+    if (is_ordinary_file(name)) {
+        std::memcpy(found, name, std::strlen(name) + 1);
+        return true;
+    }
+    std::vector<std::string> matches;
+    if (DIR* dir = ::opendir(".")) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (::strcasecmp(entry->d_name, name) == 0 && is_ordinary_file(entry->d_name)) {
+                matches.emplace_back(entry->d_name);
+            }
+        }
+        ::closedir(dir);
+    }
+    if (matches.empty()) {
+        return false;
+    }
+    std::sort(matches.begin(), matches.end(), before_ignoring_case);
+    std::memcpy(found, matches.front().c_str(), matches.front().size() + 1);
+    return true;
 }

@@ -8,12 +8,14 @@
 
 #include <cstdint>
 
+#include "core/assay.h"
 #include "platform/console.h"
+#include "platform/files.h"
 
 struct TextFile;
 struct PrintJob;
 
-constexpr int kMaxSamples = 100;
+constexpr int kMaxSamples = vorn::kMaxSamples;
 constexpr int kEntrySlots = 103;
 constexpr int kNameSize = 16;      // a sample name: 15 characters and the terminator
 constexpr int kHeaderSize = 11;    // cell line, CAT target: 10 characters and the terminator
@@ -43,6 +45,9 @@ struct AssayDataSet {
     int basal_level = 0;
     int saved_yes = 1;
     int background_color = 1;
+    // The results file named by filename_out as this VORN last loaded or saved it: when the
+    // file on disk is no longer that, someone else wrote it.
+    FileStamp results_file_stamp;
     std::uint16_t buff[kScreenRows][kScreenColumns] = {};
 };
 
@@ -65,3 +70,11 @@ void clear_sample_list();
 
 // The name of the basal-level entry, or "" when basal_level lies outside the arrays.
 const char* basal_sample_name();
+
+// The data set's assay (its header and sample list) as the file formats and the calculation
+// take it, and its settings.
+vorn::Assay assay_of_data_set();
+vorn::Settings settings_of_data_set();
+// A loaded assay in place of the data set's: the header and the list, entries 1 to n, with
+// the end marker after them. The caller has cleared the old list.
+void take_assay_into_data_set(const vorn::Assay& assay);

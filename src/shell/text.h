@@ -4,18 +4,12 @@
 #include <cstddef>
 #include <cstring>
 
-// True when the text begins with a decimal digit, the test every typed number must pass.
-bool starts_with_digit(const char* text);
+#include "core/decimal.h"
 
-// The value of the leading decimal number (digits, an optional point and decimals, an
-// optional exponent), after optional blanks and a sign. The rest of the text is ignored;
-// text without a number gives 0.0. Decimal only: "0x10" is 0, and no locale changes the
-// decimal point. A number too large for a double reads as HUGE_VAL.
-double leading_double(const char* text);
-
-// The value of the leading decimal digits (after optional blanks and a sign), clamped to
-// the range of an int. Text without digits gives 0.
-int leading_int(const char* text);
+// The number readers of typed text, shared with the file formats.
+using vorn::leading_double;
+using vorn::leading_int;
+using vorn::starts_with_digit;
 
 // Copies text into a fixed field, cutting it to the field's capacity.
 template <std::size_t N>

@@ -50,13 +50,6 @@ std::string repeated(const std::string& glyph, int count) {
     return text;
 }
 
-// The program under test: the one just built, or the one VORN_E2E_BINARY names (the
-// package check runs these tests against the installed vorn).
-std::string vorn_binary() {
-    const char* installed = std::getenv("VORN_E2E_BINARY");
-    return installed != nullptr ? installed : VORN_BINARY;
-}
-
 class TerminalEndToEnd : public ::testing::Test {
   protected:
     void start(const std::vector<std::string>& environment = {}) {

@@ -145,6 +145,11 @@ const VTermParserCallbacks kFallbacks = {
 
 }  // namespace
 
+std::string vorn_binary() {
+    const char* installed = std::getenv("VORN_E2E_BINARY");
+    return installed != nullptr ? installed : VORN_BINARY;
+}
+
 TempDirectory::TempDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vorn-e2e-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) {

@@ -26,6 +26,10 @@ class TempDirectory {
     std::string path_;
 };
 
+// The program under test: the one just built, or the one VORN_E2E_BINARY names (the
+// package check runs these tests against the installed vorn).
+std::string vorn_binary();
+
 // The PC colour numbers that fg_at and bg_at give back, for the colours VORN uses.
 constexpr int kBlack = 0;
 constexpr int kBlue = 1;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_system.h"
 #include "platform/program_exit.h"
 #include "shell/dataset.h"
 #include "shell/shell.h"
@@ -23,6 +24,7 @@ void VornTest::SetUp() {
     ASSERT_EQ(chdir(directory.c_str()), 0);
     reset_data_set();
     con_attach(&console);
+    file_system_attach(nullptr);
 }
 
 void VornTest::TearDown() {

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "protocol_support.h"
 #include "shell/dataset.h"
+#include "support/failing_file_system.h"
 #include "support/harness.h"
 
 namespace {
@@ -92,7 +93,7 @@ TEST_F(AddProtocolTest, WrittenProtocolReadsBackThroughThePreview) {
     EXPECT_STREQ(ds.cat_target, "pCAT3");
     EXPECT_EQ(ds.basal_level, 3);
     EXPECT_STREQ(ds.sample_name[1], "ctrl");
-    EXPECT_STREQ(ds.sample_name[2], "TPA") << "read back up to the space";
+    EXPECT_STREQ(ds.sample_name[2], "TPA 10nM") << "read back whole";
     EXPECT_STREQ(ds.sample_name[3], "FSK");
     EXPECT_TRUE(text_at(24, 5, "Basal level is sample # 3 (FSK)"));
     EXPECT_TRUE(text_at(24, 22, "Protocol EXP1.VRP contains 3 sample names"));
@@ -197,26 +198,29 @@ TEST_F(AddProtocolTest, CancelledGuardChangesNothing) {
 // an earlier file of that name is left as it was.
 TEST_F(AddProtocolTest, FailedWriteShowsTheDialogAndReturns) {
     const std::string old_text = protocol_text("TEST.VRP", "old", "old", "1", {"old"});
-    for (int failing_write = 1; failing_write <= 9; ++failing_write) {
-        write_file("TEST.VRP", old_text);
-        older_data_set();
-        consoles.fresh().type("test\ryHeLa\rpCAT3\ra\rb\r\r2\r");
-        file_fail_write_number(failing_write);
-        const RunResult result = run(add_protocol);
-        EXPECT_FALSE(result.exited) << failing_write;
-        EXPECT_TRUE(result.waiting);
-        EXPECT_TRUE(text_at(22, 11, "Error has occured while attempting to"));
-        EXPECT_TRUE(text_at(33, 12, "create TEST.VRP")) << screen_row(12);
-        EXPECT_EQ(read_file("TEST.VRP"), old_text);
-        EXPECT_EQ(files_here(), std::vector<std::string>{"TEST.VRP"});
-    }
-    file_fail_write_number(0);
-    older_data_set();
-    consoles.fresh().type("test\ryHeLa\rpCAT3\ra\rb\r\r2\r\r");
-    file_fail_next_close();
-    EXPECT_FALSE(run(add_protocol).waiting);
+    RunResult result;
+    const int steps = fail_each_write_step(
+        [&] {
+            write_file("TEST.VRP", old_text);
+            older_data_set();
+            consoles.fresh().type("test\ryHeLa\rpCAT3\ra\rb\r\r2\r");
+            result = run(add_protocol);
+        },
+        [&](const FailedStep& step) {
+            EXPECT_FALSE(result.exited) << step.call;
+            EXPECT_TRUE(result.waiting) << step.call;
+            EXPECT_TRUE(text_at(22, 11, "Error has occured while attempting to"));
+            EXPECT_TRUE(text_at(33, 12, "create TEST.VRP")) << screen_row(12);
+            if (!step.after_rename()) {
+                EXPECT_EQ(read_file("TEST.VRP"), old_text) << step.call;
+            }
+            EXPECT_EQ(files_here(), std::vector<std::string>{"TEST.VRP"});
+        });
+    EXPECT_GT(steps, 0);
+    // Without a failure no dialog waits: the program goes on with the data set it holds.
+    EXPECT_FALSE(result.waiting);
     EXPECT_TRUE(in_standard_state());
-    EXPECT_EQ(read_file("TEST.VRP"), old_text);
+    EXPECT_NE(read_file("TEST.VRP"), old_text);
     EXPECT_STREQ(ds.sample_name[2], "b");
     expect_kept_fields();
 }

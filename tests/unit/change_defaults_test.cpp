@@ -6,6 +6,7 @@
 #include "settings/settings.h"
 #include "shell/dataset.h"
 #include "shell/shell.h"
+#include "support/failing_file_system.h"
 #include "support/harness.h"
 
 namespace {
@@ -214,40 +215,39 @@ TEST_F(ChangeDefaultsTest, ChangingTheSettingsLeavesTheDataSetAlone) {
 // The settings file cannot be written: the dialog says so, the old settings stay in
 // effect and in the file, and the program goes on with the data set it holds.
 TEST_F(ChangeDefaultsTest, FailedWriteKeepsTheOldSettingsAndTheProgram) {
-    struct Case {
-        const char* keys;
-        bool fail_close;  // else the third write fails
-    };
-    const Case cases[] = {
-        {"1600\r300\r", false},
-        {"1600\r300\r", true},
-        {"23", false},
-        {"23", true},
-    };
-    for (const Case& c : cases) {
+    for (const char* keys : {"1600\r300\r", "23"}) {
         for (const bool to_the_end : {false, true}) {
-            ds.init_counts[1] = 100.0;
-            ds.saved_yes = 0;
-            if (c.fail_close) {
-                file_fail_next_close();
-            } else {
-                file_fail_write_number(3);
-            }
-            const RunResult result =
-                change_with(to_the_end ? std::string(c.keys) + "\r" : std::string(c.keys));
-            EXPECT_FALSE(result.exited) << c.keys;
-            if (to_the_end) {
-                EXPECT_FALSE(result.waiting) << c.keys;
-                EXPECT_TRUE(in_standard_state());
-                EXPECT_EQ(con_state().background_color, kBlue);
-            } else {
-                EXPECT_TRUE(result.waiting) << c.keys;
-                EXPECT_TRUE(text_at(22, 11, "Error has occured while attempting to"));
-                EXPECT_TRUE(text_at(31, 12, "create defaults.vrn")) << screen_row(12);
-            }
-            expect_settings_unchanged();
-            EXPECT_EQ(ds.saved_yes, 0);
-            EXPECT_EQ(ds.init_counts[1], 100.0);
+            RunResult result;
+            fail_each_write_step(
+                [&] {
+                    write_file("defaults.vrn", original_file);
+                    ds.init_counts[1] = 100.0;
+                    ds.saved_yes = 0;
+                    result = change_with(to_the_end ? std::string(keys) + "\r" : keys);
+                },
+                [&](const FailedStep& step) {
+                    EXPECT_FALSE(result.exited) << keys << step.call;
+                    if (to_the_end) {
+                        EXPECT_FALSE(result.waiting) << keys;
+                        EXPECT_TRUE(in_standard_state());
+                        EXPECT_EQ(con_state().background_color, kBlue);
+                    } else {
+                        EXPECT_TRUE(result.waiting) << keys;
+                        EXPECT_TRUE(text_at(22, 11, "Error has occured while attempting to"));
+                        EXPECT_TRUE(text_at(31, 12, "create defaults.vrn")) << screen_row(12);
+                    }
+                    EXPECT_EQ(ds.t_added, 500.0);
+                    EXPECT_EQ(ds.t_removed, 400.0);
+                    EXPECT_EQ(ds.background_color, 1);
+                    if (!step.after_rename()) {
+                        EXPECT_EQ(read_file("defaults.vrn"), original_file) << step.call;
+                    }
+                    EXPECT_EQ(ds.saved_yes, 0);
+                    EXPECT_EQ(ds.init_counts[1], 100.0);
+                });
+            ds.t_added = 500.0;
+            ds.t_removed = 400.0;
+            ds.background_color = 1;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "settings/settings.h"
 #include "shell/dataset.h"
 #include "shell/shell.h"
+#include "support/failing_file_system.h"
 #include "support/harness.h"
 
 namespace {
@@ -130,13 +131,18 @@ TEST_F(DefaultsTest, FileThatCannotBeCreatedAtStartEndsTheProgram) {
 TEST_F(DefaultsTest, FailedWriteLeavesNoDamagedFileBehind) {
     use_defaults_fixture("colour_7.vrn");
     ds.t_added = 900.0;
-    file_fail_write_number(6);
-    EXPECT_FALSE(try_write_defaults());
-    EXPECT_EQ(read_file("defaults.vrn"), fixture("colour_7.vrn"));
-    file_fail_next_close();
-    EXPECT_FALSE(try_write_defaults());
-    EXPECT_EQ(read_file("defaults.vrn"), fixture("colour_7.vrn"));
-    EXPECT_TRUE(try_write_defaults());
+    bool written = false;
+    const int steps = fail_each_write_step(
+        [&] { written = try_write_defaults(); },
+        [&](const FailedStep& step) {
+            EXPECT_FALSE(written) << step.call;
+            if (!step.after_rename()) {
+                EXPECT_EQ(read_file("defaults.vrn"), fixture("colour_7.vrn")) << step.call;
+            }
+            use_defaults_fixture("colour_7.vrn");
+        });
+    EXPECT_GT(steps, 0);
+    EXPECT_TRUE(written);
     EXPECT_NE(read_file("defaults.vrn").find("#900  "), std::string::npos);
 }
 

@@ -331,6 +331,7 @@ const Refusal kRefusals[] = {
     {"47\r1e6\r", "Number to big", 33, 13, kBlack},
     {"47\r0\r", "Number to small", 32, 13, kBlack},
     {"47\r0.0\r", "Number to small", 32, 13, kBlack},
+    {"47\r0.0000004\r", "Number to small", 32, 13, kBlack},
 };
 
 TEST_F(EditCommandsTest, RefusalsLeaveTheScreenAndTheDataSetAsTheyWere) {

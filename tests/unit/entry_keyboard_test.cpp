@@ -53,6 +53,11 @@ TEST_F(KeyboardEntryTest, CountsAreStoredWithTheTwoReplacements) {
         {"1e3", 1000.0},
         {"0.5", 0.5},
         {"1e-400", 0.33},
+        // Below 0.0000005 a results file would hold 0.000000, which ends the list on loading.
+        {"0.0000004", 0.33},
+        {"4e-7", 0.33},
+        {"5e-7", 0.33},  // the double nearest 0.0000005 lies just below it
+        {"0.000001", 0.000001},
         {"220000.001", 220000.0},  // nine characters are read: 220000.00
     };
     for (const CountCase& c : cases) {

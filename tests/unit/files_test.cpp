@@ -1,54 +1,90 @@
-// The file layer: DOS text mode when reading, CR LF when writing, and files that appear
-// whole or not at all.
+// The file layer: files read whole (and refused when larger than any of VORN's), files that
+// appear whole or not at all, and a replaced file's permissions and owner's rights.
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <functional>
+#include <set>
 #include <string>
 
 #include "support/harness.h"
 
 namespace {
 
+using namespace std::string_literals;
 using FileLayerTest = VornTest;
 
-std::string read_all_lines(TextFile* file, int size) {
-    std::string text;
-    char buffer[128];
-    while (file_gets(buffer, size, file) != nullptr) {
-        text += buffer;
-        text += '|';
+// Writes `bytes` as `name` through the file layer, replacing what is there.
+bool replace_with(const char* name, const std::string& bytes, FileStamp* stamp = nullptr) {
+    TextFile* file = file_open_write(name);
+    if (file == nullptr) {
+        return false;
     }
-    return text;
+    file_write(file, bytes);
+    return file_commit(file, stamp);
 }
 
-TEST_F(FileLayerTest, ReadingTurnsCrLfIntoLineFeedsAndStopsAtCtrlZ) {
-    write_file("a.txt",
-               "one\r\ntwo\rthree\r\n\x1a"
-               "after\r\n");
-    TextFile* file = file_open_read("a.txt");
+// Runs `child` in a child process and gives back its exit status (-1 when it did not exit).
+int in_child_process(const std::function<int()>& child) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(child());
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+TEST_F(FileLayerTest, AFileIsReadWholeAsItsBytes) {
+    write_file("a.vrf", "one\r\ntwo\x1a\0three"s);
+    OpenFailure failure = OpenFailure::kCannotOpen;
+    TextFile* file = file_open_read("a.vrf", &failure);
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(read_all_lines(file, 80), "one\n|two\rthree\n|");
-    EXPECT_EQ(file_getc(file), kEndOfFile);
+    EXPECT_EQ(failure, OpenFailure::kNone);
+    EXPECT_EQ(file_bytes(file), "one\r\ntwo\x1a\0three"s);
+    EXPECT_EQ(file_stamp_read(file), file_stamp("a.vrf"));
     file_close(file);
 }
 
-TEST_F(FileLayerTest, ALongLineIsReadInPiecesOfAtMost79Characters) {
-    write_file("long.txt", std::string(100, 'x') + "\r\nend");
-    TextFile* file = file_open_read("long.txt");
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(read_all_lines(file, 80),
-              std::string(79, 'x') + "|" + std::string(21, 'x') + "\n|end|");
-    file_close(file);
-}
-
-TEST_F(FileLayerTest, MissingFilesAndDirectoriesDoNotOpen) {
-    EXPECT_EQ(file_open_read("missing.txt"), nullptr);
-    EXPECT_FALSE(file_exists("missing.txt"));
+TEST_F(FileLayerTest, MissingFilesDirectoriesAndPipesDoNotOpen) {
     ASSERT_EQ(mkdir("dir.vrf", 0755), 0);
-    EXPECT_EQ(file_open_read("dir.vrf"), nullptr);
-    EXPECT_FALSE(file_exists("dir.vrf"));
+    ASSERT_EQ(mkfifo("pipe.vrf", 0644), 0);  // opening it must not wait for a writer
+    for (const char* name : {"missing.vrf", "dir.vrf", "pipe.vrf"}) {
+        OpenFailure failure = OpenFailure::kNone;
+        EXPECT_EQ(file_open_read(name, &failure), nullptr) << name;
+        EXPECT_EQ(failure, OpenFailure::kCannotOpen) << name;
+        EXPECT_FALSE(file_exists(name)) << name;
+        EXPECT_FALSE(file_stamp(name).exists) << name;
+    }
+}
+
+TEST_F(FileLayerTest, AFileLargerThanOneMebibyteIsRefusedUnread) {
+    write_file("full.vrf", std::string(kLargestFileRead, 'x'));
+    TextFile* file = file_open_read("full.vrf");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file_bytes(file).size(), kLargestFileRead);
+    file_close(file);
+
+    write_file("over.vrf", std::string(kLargestFileRead + 1, 'x'));
+    // A sparse file of 4 GiB: read whole it would take seconds and all the memory.
+    const int fd = open("huge.vrf", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 4LL << 30), 0);
+    close(fd);
+    for (const char* name : {"over.vrf", "huge.vrf"}) {
+        OpenFailure failure = OpenFailure::kNone;
+        EXPECT_EQ(file_open_read(name, &failure), nullptr) << name;
+        EXPECT_EQ(failure, OpenFailure::kTooLarge) << name;
+    }
 }
 
 TEST_F(FileLayerTest, AFileThatCannotBeReadStillExists) {
@@ -57,46 +93,105 @@ TEST_F(FileLayerTest, AFileThatCannotBeReadStillExists) {
     EXPECT_TRUE(file_exists("secret.vrf"));  // so saving asks before replacing it
 }
 
-TEST_F(FileLayerTest, WritingPutsCrLfAndTheFileAppearsOnlyWhenCommitted) {
-    write_file("out.txt", "old");
-    TextFile* file = file_open_write("out.txt");
+TEST_F(FileLayerTest, AWrittenFileAppearsOnlyWhenCommittedWithItsExactBytes) {
+    write_file("out.vrf", "old");
+    TextFile* file = file_open_write("out.vrf");
     ASSERT_NE(file, nullptr);
-    file_printf(file, "%s\n%d\n", "line", 42);
-    EXPECT_EQ(read_file("out.txt"), "old");  // nothing under the real name yet
-    ASSERT_TRUE(file_commit(file));
-    EXPECT_EQ(read_file("out.txt"), "line\r\n42\r\n");
+    file_write(file, "line\r\n");
+    file_write(file, "42\r\n");
+    EXPECT_EQ(read_file("out.vrf"), "old");  // nothing under the real name yet
+    EXPECT_EQ(directory_names().size(), 2u) << "the temporary file beside it";
+    FileStamp stamp;
+    ASSERT_TRUE(file_commit(file, &stamp));
+    EXPECT_EQ(read_file("out.vrf"), "line\r\n42\r\n");
+    EXPECT_EQ(directory_names(), std::set<std::string>{"out.vrf"});
+    EXPECT_TRUE(stamp.exists);
+    EXPECT_EQ(stamp, file_stamp("out.vrf"));
 }
 
 TEST_F(FileLayerTest, AFileGivenUpLeavesTheOldOneAndNoTemporaryFile) {
-    write_file("out.txt", "old");
-    TextFile* file = file_open_write("out.txt");
+    write_file("out.vrf", "old");
+    TextFile* file = file_open_write("out.vrf");
     ASSERT_NE(file, nullptr);
-    file_printf(file, "new\n");
+    file_write(file, "new\r\n");
     file_close(file);
-    EXPECT_EQ(read_file("out.txt"), "old");
-    EXPECT_EQ(system("test \"$(ls -A | wc -l)\" = 1"), 0);
+    EXPECT_EQ(read_file("out.vrf"), "old");
+    EXPECT_EQ(directory_names(), std::set<std::string>{"out.vrf"});
+}
+
+TEST_F(FileLayerTest, ANewFileNeverTakesTheNameOfOneThatExists) {
+    write_file("RECOV001.VRF", "someone else's");
+    TextFile* file = file_open_write("RECOV001.VRF");
+    ASSERT_NE(file, nullptr);
+    file_write(file, "mine");
+    EXPECT_EQ(file_commit_new(file), NewFile::kExists);
+    EXPECT_EQ(read_file("RECOV001.VRF"), "someone else's");
+    EXPECT_EQ(directory_names(), std::set<std::string>{"RECOV001.VRF"});
+
+    file = file_open_write("RECOV002.VRF");
+    ASSERT_NE(file, nullptr);
+    file_write(file, "mine");
+    EXPECT_EQ(file_commit_new(file), NewFile::kWritten);
+    EXPECT_EQ(read_file("RECOV002.VRF"), "mine");
+}
+
+TEST_F(FileLayerTest, AFileWrittenByAnotherProgramHasANewStamp) {
+    FileStamp own;
+    ASSERT_TRUE(replace_with("exp1.vrf", "VORN's own", &own));
+    EXPECT_EQ(file_stamp("exp1.vrf"), own);
+    // Another program replaces it by a rename, or writes it in place.
+    write_file("other.tmp", "theirs");
+    ASSERT_EQ(rename("other.tmp", "exp1.vrf"), 0);
+    EXPECT_NE(file_stamp("exp1.vrf"), own);
+    ASSERT_TRUE(replace_with("exp1.vrf", "VORN's own", &own));
+    write_file("exp1.vrf", "VORN's own, and more");  // the same inode
+    EXPECT_NE(file_stamp("exp1.vrf"), own);
 }
 
 TEST_F(FileLayerTest, AReplacedFileKeepsItsPermissions) {
-    write_file("kept.txt", "old");
-    ASSERT_EQ(chmod("kept.txt", 0640), 0);
-    TextFile* file = file_open_write("kept.txt");
-    ASSERT_NE(file, nullptr);
-    file_printf(file, "new\n");
-    ASSERT_TRUE(file_commit(file));
+    write_file("kept.vrf", "old");
+    ASSERT_EQ(chmod("kept.vrf", 0640), 0);
+    ASSERT_TRUE(replace_with("kept.vrf", "new"));
     struct stat after;
-    ASSERT_EQ(stat("kept.txt", &after), 0);
+    ASSERT_EQ(stat("kept.vrf", &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
 }
 
+// Runs as an ordinary user even when the tests run as root (root may write every file).
 TEST_F(FileLayerTest, AFileTheUserMayNotWriteIsNotReplaced) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root may write every file";
-    }
-    write_file("locked.txt", "old");
-    ASSERT_EQ(chmod("locked.txt", 0444), 0);
-    EXPECT_EQ(file_open_write("locked.txt"), nullptr);
-    EXPECT_EQ(read_file("locked.txt"), "old");
+    write_file("locked.vrf", "old");
+    ASSERT_EQ(chmod("locked.vrf", 0444), 0);
+    // The directory itself is open to all: only the file's own rights stand in the way.
+    ASSERT_EQ(chmod(".", 0777), 0);
+    const int status = in_child_process([] {
+        if (geteuid() == 0) {
+            const passwd* nobody = getpwnam("nobody");
+            if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) {
+                return 2;
+            }
+        }
+        return file_open_write("locked.vrf") == nullptr ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_file("locked.vrf"), "old");
+    EXPECT_EQ(directory_names(), std::set<std::string>{"locked.vrf"});
+}
+
+// A real failure: a file-size limit that the write runs into (with SIGXFSZ ignored, the
+// write returns an error instead of ending the process).
+TEST_F(FileLayerTest, AWriteThatRunsIntoTheFileSizeLimitLeavesTheOldFile) {
+    write_file("exp1.vrf", "old");
+    const int status = in_child_process([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return 2;
+        }
+        return replace_with("exp1.vrf", std::string(4096, 'x')) ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0) << "the commit must report the failure";
+    EXPECT_EQ(read_file("exp1.vrf"), "old");
+    EXPECT_EQ(directory_names(), std::set<std::string>{"exp1.vrf"});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "shell/shell.h"
 #include "shell/text.h"
 #include "support/data_sets.h"
+#include "support/failing_file_system.h"
 #include "support/harness.h"
 
 namespace {
@@ -112,6 +113,7 @@ TEST_F(GuardTest, YesSavesAndGoesOn) {
 TEST_F(GuardTest, YesWritesANamedDataSetWithoutAnotherQuestion) {
     copy_field(ds.filename_out, "old.vrf");
     write_file("old.vrf", "old");
+    ds.results_file_stamp = file_stamp("old.vrf");  // the data set's own file
     console.type("Y");
     EXPECT_EQ(ask(), 1);
     EXPECT_EQ(console.keys_left(), 0u);
@@ -131,13 +133,13 @@ TEST_F(GuardTest, YesWithoutASaveDoesNotGoOn) {
     struct Case {
         const char* name;
         const char* keys;
-        int failing_write;
+        int failing_step;  // 0: none
     };
     const Case cases[] = {
         {"empty file name", "y\r", 0},
         {"overwrite declined", "yexp1\rn", 0},
         {"refused file name", "y../x\r\r", 0},
-        {"failed write", "yexp2\r\r", 3},
+        {"failed write", "yexp2\r\r", 3},  // the third step writes the bytes
     };
     for (const Case& c : cases) {
         fill_unsaved_data_set();
@@ -145,9 +147,11 @@ TEST_F(GuardTest, YesWithoutASaveDoesNotGoOn) {
         ScriptedConsole script;
         con_attach(&script);
         script.type(c.keys);
-        file_fail_write_number(c.failing_write);
+        FailingFileSystem calls(c.failing_step);
+        file_system_attach(&calls);
         EXPECT_EQ(ask(), 0) << c.name;
-        file_fail_write_number(0);
+        file_system_attach(nullptr);
+        EXPECT_EQ(calls.failed(), c.failing_step != 0) << c.name;
         EXPECT_EQ(script.keys_left(), 0u) << c.name;
         EXPECT_EQ(ds.saved_yes, 0) << c.name;
         EXPECT_EQ(ds.init_counts[1], 250.0) << c.name;

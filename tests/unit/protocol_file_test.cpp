@@ -72,16 +72,20 @@ TEST_F(ProtocolFileTest, PreviewShowsAtMostFifteenNames) {
     EXPECT_STREQ(ds.sample_name[21], "ENDHERE");
 }
 
-TEST_F(ProtocolFileTest, ValuesAreTheirFirstWordsCutToTheField) {
+TEST_F(ProtocolFileTest, ValuesAreWholeLinesCutToTheField) {
     preview(protocol_text("TEST.VRP", "HeLa S3", "ABCDEFGHIJKLMN", "2x",
-                          {"clone 5", "ABCDEFGHIJKLMNOPQRST", " lead"}));
-    EXPECT_STREQ(ds.cell_line, "HeLa");
+                          {"clone 5", "ABCDEFGHIJKLMNOPQRST", " lead", "dex 100nM  "}));
+    EXPECT_STREQ(ds.cell_line, "HeLa S3");
     EXPECT_STREQ(ds.cat_target, "ABCDEFGHIJ");
     EXPECT_EQ(ds.basal_level, 2);
-    EXPECT_STREQ(ds.sample_name[1], "clone");
+    EXPECT_STREQ(ds.sample_name[1], "clone 5");
     EXPECT_STREQ(ds.sample_name[2], "ABCDEFGHIJKLMNO");
-    EXPECT_STREQ(ds.sample_name[3], "");
+    EXPECT_STREQ(ds.sample_name[3], " lead");
+    EXPECT_STREQ(ds.sample_name[4], "dex 100nM");
+    EXPECT_TRUE(text_at(24, 3, "Cell line: HeLa S3 "));
     EXPECT_TRUE(text_at(24, 5, "Basal level is sample # 2 (ABCDEFGHIJKLMNO)"));
+    EXPECT_TRUE(text_at(24, 6, "  #   1    clone 5 "));
+    EXPECT_TRUE(text_at(24, 9, "  #   4    dex 100nM "));
 }
 
 TEST_F(ProtocolFileTest, NameBeginningWithEndherEndsTheList) {

@@ -1,5 +1,9 @@
 // The recovery file written when VORN is made to stop with an unsaved data set.
+#include <set>
+#include <string>
+
 #include "files/results_files.h"
+#include "platform/file_system.h"
 #include "shell/dataset.h"
 #include "shell/text.h"
 #include "support/harness.h"
@@ -31,6 +35,60 @@ TEST_F(RecoveryTest, AnUnsavedDataSetGoesToTheFirstFreeRecoveryName) {
                    "BEGINHEREBASALLEVEL\n1\n\nBEGINHERESAMPLES\nctrl\n1234.500000\nENDHERE\n"));
     // The data set itself is left alone: it still has no file of its own.
     EXPECT_STREQ(ds.filename_out, "noname");
+}
+
+// Another VORN that stops at the same moment takes RECOV001.VRF between this one's look at
+// the directory and its writing: each keeps its own file.
+class RivalTakesTheName final : public FileSystem {
+  public:
+    int open(const char* path, int flags) override { return real().open(path, flags); }
+    ssize_t read(int fd, char* buffer, std::size_t size) override {
+        return real().read(fd, buffer, size);
+    }
+    bool fstat(int fd, struct stat& status) override { return real().fstat(fd, status); }
+    bool stat(const char* path, struct stat& status) override { return real().stat(path, status); }
+    bool may_write(const char* path) override { return real().may_write(path); }
+    int make_temporary(std::string& path_template) override {
+        if (!taken_) {
+            taken_ = true;
+            write_file("RECOV001.VRF", "the other VORN's assay");
+        }
+        return real().make_temporary(path_template);
+    }
+    bool change_mode(int fd, mode_t mode) override { return real().change_mode(fd, mode); }
+    ssize_t write(int fd, const char* bytes, std::size_t size) override {
+        return real().write(fd, bytes, size);
+    }
+    bool sync(int fd) override { return real().sync(fd); }
+    bool close(int fd) override { return real().close(fd); }
+    bool replace(const char* from, const char* to) override { return real().replace(from, to); }
+    bool rename_new(const char* from, const char* to) override {
+        return real().rename_new(from, to);
+    }
+    bool sync_directory(const char* directory) override { return real().sync_directory(directory); }
+    void remove(const char* path) override { real().remove(path); }
+
+  private:
+    static FileSystem& real() { return system_file_system(); }
+    bool taken_ = false;
+};
+
+TEST_F(RecoveryTest, TwoVornsStoppingAtOnceNeverShareARecoveryFile) {
+    RivalTakesTheName calls;
+    file_system_attach(&calls);
+    const bool saved = save_recovery_file(name, sizeof name);
+    file_system_attach(nullptr);
+    ASSERT_TRUE(saved);
+    EXPECT_STREQ(name, "RECOV002.VRF");
+    EXPECT_EQ(read_file("RECOV001.VRF"), "the other VORN's assay");
+    EXPECT_NE(read_file("RECOV002.VRF").find("\r\nctrl\r\n1234.500000\r\n"), std::string::npos);
+    EXPECT_EQ(directory_names(), (std::set<std::string>{"RECOV001.VRF", "RECOV002.VRF"}));
+}
+
+TEST_F(RecoveryTest, ARecoveryNameInOtherLettersIsTaken) {
+    write_file("recov001.vrf", "taken");
+    ASSERT_TRUE(save_recovery_file(name, sizeof name));
+    EXPECT_STREQ(name, "RECOV002.VRF");
 }
 
 TEST_F(RecoveryTest, LoadingTheRecoveryFileGivesTheDataSetBack) {

@@ -9,18 +9,17 @@
 #include <string>
 
 #include "files/results_files.h"
+#include "fresh_console.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "shell/dataset.h"
 #include "shell/shell.h"
 #include "shell/text.h"
 #include "support/data_sets.h"
+#include "support/failing_file_system.h"
 #include "support/harness.h"
 
 namespace {
-
-// One sample: nine writes of the header and the end, two for the sample.
-constexpr int kWritesOfOneSample = 10;
 
 void fill_small_data_set() {
     copy_field(ds.cell_line, "HeLa S3");
@@ -49,9 +48,14 @@ std::string results_of_one_sample(const std::string& name) {
 class SaveResultsTest : public VornTest {
   protected:
     void TearDown() override {
-        file_fail_write_number(0);
+        file_system_attach(nullptr);
         VornTest::TearDown();
     }
+    // A console of its own for each run that takes more keys.
+    ScriptedConsole& console_for_this_run() { return consoles_.fresh(); }
+
+  private:
+    FreshConsoles consoles_;
 };
 
 TEST_F(SaveResultsTest, SavedFileHoldsExactlyTheFormatsBytes) {
@@ -107,7 +111,8 @@ TEST_F(SaveResultsTest, TypedNameGetsTheResultsExtensionAtItsFirstPoint) {
 
 // The results file stays in the current directory and is never a hidden file.
 TEST_F(SaveResultsTest, NameThatLeavesTheDirectoryOrHidesTheFileIsRefused) {
-    const char* refused[] = {"a/b", "../up", "/tmp/x", "a\\b", ".hidden", "..", ".vrf", "."};
+    const char* refused[] = {"a/b", "../up", "/tmp/x", "a\\b",    ".hidden",
+                             "..",  ".vrf",  ".",      "\xE6test"};
     for (const char* typed : refused) {
         reset_data_set();
         fill_one_unsaved_sample();
@@ -132,8 +137,14 @@ TEST_F(SaveResultsTest, NameThatLeavesTheDirectoryOrHidesTheFileIsRefused) {
     EXPECT_FALSE(file_present("../up.vrf"));
 }
 
-TEST(FileNameRule, AllowsOnlyNamesInTheCurrentDirectory) {
+TEST(FileNameRule, AllowsOnlyNamesInTheCurrentDirectoryThatEveryProgramCanRead) {
     EXPECT_EQ(file_name_allowed("exp1"), 1);
+    EXPECT_EQ(file_name_allowed("my exp!"), 1);
+    EXPECT_EQ(file_name_allowed("\xE6test"), 0);  // the code page 437 micro sign
+    EXPECT_EQ(file_name_allowed("a\x1b"), 0);
+    EXPECT_EQ(file_name_allowed("a\tb"), 0);
+    EXPECT_EQ(file_name_allowed("tilde~"), 1);
+    EXPECT_EQ(file_name_allowed("del\x7f"), 0);
     EXPECT_EQ(file_name_allowed("a.b"), 1);
     EXPECT_EQ(file_name_allowed("a..b"), 1);
     EXPECT_EQ(file_name_allowed(""), 0);
@@ -279,7 +290,8 @@ TEST_F(SaveResultsTest, SamplesWrittenUpToTheEndMarkerAndNeverMoreThanAHundred) 
 TEST_F(SaveResultsTest, FailedWriteDialog) {
     fill_one_unsaved_sample();
     copy_field(ds.filename_out, "exp1.vrf");
-    file_fail_write_number(1);
+    FailingFileSystem calls(1);
+    file_system_attach(&calls);
     console.type("x");
     const RunResult waiting = run(send_to_file);
     ASSERT_TRUE(waiting.waiting);  // only ENTER ends it
@@ -293,46 +305,35 @@ TEST_F(SaveResultsTest, FailedWriteDialog) {
 
 // A write that fails keeps the data set unsaved and the old file whole.
 TEST_F(SaveResultsTest, FailedWriteKeepsTheDataSetAndTheOldFile) {
-    struct Case {
-        const char* name;
-        int failing_write;
-        bool failing_close;
-    };
-    const Case cases[] = {
-        {"first write", 1, false},
-        {"a sample line", 8, false},
-        {"last write", kWritesOfOneSample, false},
-        {"close", 0, true},
-    };
-    for (const Case& c : cases) {
-        reset_data_set();
-        fill_one_unsaved_sample();
-        copy_field(ds.filename_out, "exp1.vrf");
-        write_file("exp1.vrf", "old results");
-        ScriptedConsole script;
-        con_attach(&script);
-        script.type("\r");
-        file_fail_write_number(c.failing_write);
-        if (c.failing_close) {
-            file_fail_next_close();
-        }
-        const RunResult result = run(send_to_file);
-        file_fail_write_number(0);
-        EXPECT_FALSE(result.exited) << c.name;
-        EXPECT_FALSE(result.waiting) << c.name;
-        EXPECT_EQ(read_file("exp1.vrf"), "old results") << c.name;
-        EXPECT_EQ(directory_names(), std::set<std::string>{"exp1.vrf"}) << c.name;
-        EXPECT_EQ(ds.saved_yes, 0) << c.name;
-        EXPECT_STREQ(ds.filename_out, "exp1.vrf") << c.name;
-        EXPECT_STREQ(ds.cell_line, "HeLa") << c.name;
-        EXPECT_EQ(ds.init_counts[1], 250.0) << c.name;
-        EXPECT_TRUE(in_standard_state()) << c.name;
-    }
-    // The failure hook is spent: the next save writes the file.
-    reset_data_set();
-    fill_one_unsaved_sample();
-    copy_field(ds.filename_out, "exp1.vrf");
-    run(send_to_file);
+    RunResult result;
+    const int steps = fail_each_write_step(
+        [&] {
+            reset_data_set();
+            fill_one_unsaved_sample();
+            write_file("exp1.vrf", "old results");
+            copy_field(ds.filename_out, "exp1.vrf");  // the data set's own file
+            ds.results_file_stamp = file_stamp("exp1.vrf");
+            ScriptedConsole script;
+            con_attach(&script);
+            script.type("\r");
+            result = run(send_to_file);
+        },
+        [&](const FailedStep& step) {
+            EXPECT_FALSE(result.exited) << step.call;
+            EXPECT_FALSE(result.waiting) << step.call;
+            if (!step.after_rename()) {
+                EXPECT_EQ(read_file("exp1.vrf"), "old results") << step.call;
+            }
+            EXPECT_EQ(directory_names(), std::set<std::string>{"exp1.vrf"}) << step.call;
+            EXPECT_EQ(ds.saved_yes, 0) << step.call;
+            EXPECT_STREQ(ds.filename_out, "exp1.vrf") << step.call;
+            EXPECT_STREQ(ds.cell_line, "HeLa") << step.call;
+            EXPECT_EQ(ds.init_counts[1], 250.0) << step.call;
+            EXPECT_TRUE(in_standard_state()) << step.call;
+        });
+    EXPECT_GT(steps, 0);
+    // Without a failure the save writes the file.
+    EXPECT_EQ(ds.saved_yes, 1);
     EXPECT_EQ(read_file("exp1.vrf"), results_of_one_sample("exp1.vrf"));
 }
 
@@ -372,6 +373,80 @@ TEST_F(SaveResultsTest, FileThatCannotBeCreatedDoesNotEndTheProgram) {
     EXPECT_EQ(ds.saved_yes, 0);
     EXPECT_EQ(ds.init_counts[1], 250.0);
     EXPECT_TRUE(directory_names().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A file of the typed name in other letters is the same file: the question names it, and
+// "y" replaces it under its own spelling.
+TEST_F(SaveResultsTest, ANameThatDiffersOnlyInCaseIsTheSameFile) {
+    for (const char* answer : {"y", "n"}) {
+        reset_data_set();
+        fill_one_unsaved_sample();
+        write_file("EXP1.VRF", "old");
+        ScriptedConsole script;
+        con_attach(&script);
+        script.type("exp1\r").type(answer);
+        run(send_to_file);
+        EXPECT_EQ(directory_names(), std::set<std::string>{"EXP1.VRF"}) << "no second file";
+        if (answer[0] == 'y') {
+            EXPECT_EQ(read_file("EXP1.VRF"), results_of_one_sample("EXP1.VRF"));
+            EXPECT_STREQ(ds.filename_out, "EXP1.VRF");
+            EXPECT_EQ(ds.saved_yes, 1);
+        } else {
+            EXPECT_EQ(screen_text(26, 11, 30), " File EXP1.VRF already exists ");
+            EXPECT_EQ(read_file("EXP1.VRF"), "old");
+            EXPECT_STREQ(ds.filename_out, "noname");
+            EXPECT_EQ(ds.saved_yes, 0);
+        }
+    }
+}
+
+// Two people in one directory: what another VORN wrote into the data set's own file since
+// this one saved it is not replaced without the question.
+TEST_F(SaveResultsTest, AFileSomeoneElseWroteIsNotReplacedWithoutAsking) {
+    struct Case {
+        const char* answer;
+        bool replaced;
+    };
+    for (const Case c : {Case{"y", true}, Case{"n", false}}) {
+        reset_data_set();
+        std::filesystem::remove("exp1.vrf");
+        fill_one_unsaved_sample();
+        console_for_this_run().type("exp1\r");
+        run(send_to_file);
+        ASSERT_EQ(ds.saved_yes, 1);
+        // Another VORN saves its own assay under the same name.
+        write_file("other.tmp", "B's assay");
+        ASSERT_EQ(std::rename("other.tmp", "exp1.vrf"), 0);
+        ds.init_counts[1] = 260.0;  // A corrects a count and saves again
+        ds.saved_yes = 0;
+        ScriptedConsole& script = console_for_this_run();
+        script.type(c.answer);
+        EXPECT_FALSE(run(send_to_file).waiting) << c.answer;
+        EXPECT_EQ(script.keys_left(), 0u) << "the question took the answer";
+        if (c.replaced) {
+            EXPECT_NE(read_file("exp1.vrf").find("\r\n260.000000\r\n"), std::string::npos);
+            EXPECT_EQ(ds.saved_yes, 1);
+        } else {
+            EXPECT_EQ(read_file("exp1.vrf"), "B's assay");
+            EXPECT_EQ(ds.saved_yes, 0);
+            EXPECT_STREQ(ds.filename_out, "noname") << "the next save asks for a name";
+        }
+    }
+}
+
+TEST_F(SaveResultsTest, TheDataSetsOwnUnchangedFileIsWrittenWithoutAsking) {
+    fill_one_unsaved_sample();
+    console_for_this_run().type("exp1\r");
+    run(send_to_file);
+    ds.saved_yes = 0;
+    ScriptedConsole& script = console_for_this_run();
+    EXPECT_FALSE(run(send_to_file).waiting);
+    EXPECT_EQ(script.key_reads(), 0);
+    EXPECT_EQ(ds.saved_yes, 1);
 }
 
 }  // namespace

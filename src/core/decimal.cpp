@@ -1,0 +1,182 @@
+#include "core/decimal.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+#include "core/assay.h"
+
+namespace vorn {
+
+namespace {
+
+// Room for any double in fixed notation: 309 digits before the point, 324 after it.
+constexpr int kFixedTextSize = 700;
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Reads a text from its start; past its end it gives '\0', as a C string would.
+class Cursor {
+  public:
+    explicit Cursor(std::string_view text) : text_(text) {}
+    char at(std::size_t offset = 0) const {
+        return position_ + offset < text_.size() ? text_[position_ + offset] : '\0';
+    }
+    void skip(std::size_t count = 1) { position_ += count; }
+    std::size_t position() const { return position_; }
+    const char* pointer() const { return text_.data() + position_; }
+
+  private:
+    std::string_view text_;
+    std::size_t position_ = 0;
+};
+
+void skip_blanks(Cursor& p) {
+    while (p.at() == ' ' || p.at() == '\t') {
+        p.skip();
+    }
+}
+
+// A sign, when one is there: true for '-'.
+bool take_sign(Cursor& p) {
+    const char c = p.at();
+    if (c == '+' || c == '-') {
+        p.skip();
+        return c == '-';
+    }
+    return false;
+}
+
+void skip_digits(Cursor& p) {
+    while (is_digit(p.at())) {
+        p.skip();
+    }
+}
+
+// Moves past the decimal number at the cursor (digits, an optional point and decimals);
+// false, with the cursor where it was, when there is none.
+bool take_mantissa(Cursor& p) {
+    const std::size_t start = p.position();
+    skip_digits(p);
+    const bool had_digits = p.position() != start;
+    if (p.at() == '.' && (had_digits || is_digit(p.at(1)))) {
+        p.skip();
+        skip_digits(p);
+    }
+    return p.position() != start;
+}
+
+// Moves past an exponent ("e5", "E-3") when one follows; true when it is negative.
+bool take_exponent(Cursor& p) {
+    if (p.at() != 'e' && p.at() != 'E') {
+        return false;
+    }
+    std::size_t length = 1;
+    bool negative = false;
+    if (p.at(1) == '+' || p.at(1) == '-') {
+        negative = p.at(1) == '-';
+        length = 2;
+    }
+    if (!is_digit(p.at(length))) {
+        return false;
+    }
+    p.skip(length);
+    skip_digits(p);
+    return negative;
+}
+
+}  // namespace
+
+bool starts_with_digit(const char* text) {
+    return is_digit(text[0]);
+}
+
+double leading_double(const char* text) {
+    return leading_double(std::string_view(text));
+}
+
+double leading_double(std::string_view text) {
+    Cursor p(text);
+    skip_blanks(p);
+    const bool negative = take_sign(p);
+    // Only the decimal shape is taken, so that no hexadecimal, "inf" or "nan" can be read;
+    // from_chars, which ignores the locale, converts it.
+    const char* start = p.pointer();
+    if (!take_mantissa(p)) {
+        return 0.0;
+    }
+    const bool exponent_negative = take_exponent(p);
+    double value = 0.0;
+    const auto result = std::from_chars(start, p.pointer(), value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        value = exponent_negative ? 0.0 : HUGE_VAL;
+    }
+    return negative ? -value : value;
+}
+
+int leading_int(const char* text) {
+    return leading_int(std::string_view(text));
+}
+
+int leading_int(std::string_view text) {
+    Cursor p(text);
+    skip_blanks(p);
+    const bool negative = take_sign(p);
+    long long value = 0;
+    for (; is_digit(p.at()); p.skip()) {
+        if (value < INT_MAX) {
+            value = value * 10 + (p.at() - '0');
+        }
+    }
+    if (value > INT_MAX) {
+        value = INT_MAX;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+std::string six_decimals(double value) {
+    // to_chars rounds exactly as "%f" does, and no locale changes its point.
+    char text[kFixedTextSize];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string();
+}
+
+bool shows_as_zero_with_six_decimals(double value) {
+    if (std::fabs(value) >= 0.000001) {
+        return false;  // the common case, without writing the number out
+    }
+    const std::string text = six_decimals(value);
+    return text == "0.000000" || text == "-0.000000";
+}
+
+double as_six_decimals(double value) {
+    // A whole number that a double holds exactly is its own six-decimal text.
+    constexpr double kExactWholeNumbers = 9007199254740992.0;  // 2 to the 53rd
+    if (std::fabs(value) < kExactWholeNumbers && value == std::trunc(value)) {
+        return value;
+    }
+    return leading_double(six_decimals(value));
+}
+
+std::string shortest_decimal(double value) {
+    char text[kFixedTextSize];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string();
+}
+
+double counts_to_keep(double typed) {
+    double value = typed;
+    if (value > kMaxCounts) {
+        value = kTooManyCounts;
+    }
+    // A count that a results file would hold as 0.000000 would end the list when the file
+    // is loaded again, losing the samples after it: it is as unusable as 0.
+    if (value <= 0.0 || shows_as_zero_with_six_decimals(value)) {
+        value = kUnusableCounts;
+    }
+    return value;
+}
+
+}  // namespace vorn
