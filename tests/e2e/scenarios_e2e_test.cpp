@@ -279,6 +279,52 @@ TEST_F(ScenarioEndToEnd, TypedDataSetSavedByKey6ThenEscapeEndsWithoutAQuestion) 
     EXPECT_TRUE(exits_with_status_0());
 }
 
+// Names with blanks and counts too small for six decimals: what was typed and saved comes
+// back whole when VORN is started again and loads the file.
+TEST_F(ScenarioEndToEnd, SavedAssayComesBackWholeAfterARestart) {
+    ASSERT_TRUE(start_at_menu());
+    term.send_text("1");
+    ASSERT_TRUE(answer(33, 12, "Enter cell line ", "HeLa S3"));
+    ASSERT_TRUE(answer(32, 12, "Enter target name ", "pCAT3"));
+    ASSERT_TRUE(answer(27, 12, "Enter counts from the blank", "40"));
+    ASSERT_TRUE(answer(24, 9, "Enter designation for sample # 1", "dex 1nM"));
+    ASSERT_TRUE(answer(28, 16, "Enter counts for dex 1nM", "500"));
+    ASSERT_TRUE(answer(24, 9, "Enter designation for sample # 2", "tiny"));
+    ASSERT_TRUE(answer(29, 16, "Enter counts for tiny", "0.0000004"));
+    ASSERT_TRUE(answer(24, 9, "Enter designation for sample # 3", "dex 10nM"));
+    ASSERT_TRUE(answer(27, 16, "Enter counts for dex 10nM", "700"));
+    ASSERT_TRUE(answer(24, 9, "Enter designation for sample # 4", ""));
+    ASSERT_TRUE(answer(21, 13, "Which entry number is basal level?: ", "1"));
+    ASSERT_TRUE(at_menu());
+    term.send_text("6");
+    ASSERT_TRUE(answer(33, 11, "Enter file name", "dex"));
+    ASSERT_TRUE(at_menu());
+    term.send_key(TermKey::kEscape);
+    ASSERT_TRUE(exits_with_status_0());
+    // Counts that six decimals would write as 0.000000 are kept as the unusable-counts 0.33.
+    EXPECT_EQ(read_file("dex.vrf"), results_file("dex.vrf", "HeLa S3", "pCAT3", "40.000000", "1",
+                                                 {"dex 1nM", "500.000000", "tiny", "0.330000",
+                                                  "dex 10nM", "700.000000"}));
+
+    ASSERT_TRUE(start_at_menu());
+    term.send_text("2");
+    ASSERT_TRUE(shown(33, 10, "1)  Load file"));
+    term.send_text("1");
+    ASSERT_TRUE(shown(2, 1, "ENTER to open"));
+    term.send_key(TermKey::kEnter);
+    ASSERT_TRUE(at_menu());
+    term.send_text("3");
+    ASSERT_TRUE(shown(1, 1, " CHANGE:   1)Cell line"));
+    expect_text(2, 3, review_row(1, "dex 1nM", 500.00));
+    expect_text(2, 4, review_row(2, "tiny", 0.33));
+    expect_text(2, 5, review_row(3, "dex 10nM", 700.00));
+    expect_text(17, 23, "HeLa S3");
+    term.send_key(TermKey::kEscape);
+    ASSERT_TRUE(at_menu());
+    term.send_key(TermKey::kEscape);
+    EXPECT_TRUE(exits_with_status_0());
+}
+
 TEST_F(ScenarioEndToEnd, ResultsFileChosenWithTheArrowsLoadsAndKey7ChangesTheBackground) {
     // More files than the list pane's 21 rows, half of them with upper-case names.
     for (int entry = 1; entry <= kRunFiles; ++entry) {

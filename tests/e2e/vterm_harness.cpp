@@ -188,6 +188,14 @@ VtermSession::~VtermSession() {
 
 bool VtermSession::start(const std::string& program, const std::vector<std::string>& environment,
                          const std::string& directory) {
+    // A session may start the program again once it has ended, as a user does, on a fresh
+    // screen.
+    if (master_ >= 0) {
+        close(master_);
+        master_ = -1;
+    }
+    output_closed_ = false;
+    vterm_screen_reset(screen_, 1);
     std::vector<std::string> env_strings = child_environment(environment);
     std::vector<char*> envp;
     for (std::string& entry : env_strings) {

@@ -1,7 +1,8 @@
 // Random use of the whole program: long streams of random keys across many seeds, each run
 // in a fresh directory. After every main-menu command the console must be back in the
 // standard state and the data set must keep its rules; the program may end only through
-// ESC and the unsaved-results guard (status 0) or a fatal file error (status 1).
+// ESC and the unsaved-results guard (status 0). Every file a run finds was written by VORN
+// itself, so a fatal file error (status 1) would be a file VORN cannot read back.
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -111,8 +112,7 @@ TEST_F(SoakTest, RandomKeysNeverBreakTheProgram) {
             const RunResult result = run_program();
             ASSERT_EQ(observed_failure, "") << "seed " << seed << ", start " << start;
             if (result.exited) {
-                ASSERT_TRUE(result.status == 0 || result.status == 1)
-                    << "seed " << seed << " ended with status " << result.status;
+                ASSERT_EQ(result.status, 0) << "seed " << seed << ", start " << start;
             }
             printed.clear();
         }
