@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds VORN's libFuzzer targets with clang and runs each for a bounded time (FUZZ_SECONDS,
-# default 60), all at once, seeded with the corpus kept in fuzz/corpus. For every target it
+# default 60), seeded with the corpus kept in fuzz/corpus. For every target it
 # prints the executions per second. New inputs found go to a scratch directory; copy the
 # interesting ones into the corpus.
 set -euo pipefail
@@ -16,21 +16,30 @@ cmake --build "$build" -j"$(nproc)" >/dev/null
 targets=(defaults results protocol defaults_format results_format protocol_format)
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-pids=()
-for target in "${targets[@]}"; do
-    corpus="$here/fuzz/corpus/${target%_format}"
+
+# One target per processor at a time, so that each runs at the speed it has on its own
+# (the figures printed are meant to be compared between machines).
+run_target() {
+    local target="$1"
+    local corpus="$here/fuzz/corpus/${target%_format}"
     mkdir -p "$scratch/$target"
-    (
-        cd "$scratch"
-        "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-            -print_final_stats=1 "$scratch/$target" "$corpus" >"$scratch/$target.log" 2>&1
-    ) &
-    pids+=($!)
+    local status=0
+    (cd "$scratch" && "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=2048 -print_final_stats=1 "$scratch/$target" "$corpus") \
+        >"$scratch/$target.log" 2>&1 || status=$?
+    echo "$status" >"$scratch/$target.status"
+}
+for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do
+        wait -n || true
+    done
+    run_target "$target" &
 done
+wait
+
 status=0
-for i in "${!targets[@]}"; do
-    target="${targets[$i]}"
-    if wait "${pids[$i]}"; then
+for target in "${targets[@]}"; do
+    if [ "$(cat "$scratch/$target.status")" = 0 ]; then
         runs=$(awk '/^stat::number_of_executed_units/ {print $2}' "$scratch/$target.log")
         speed=$(awk '/^stat::average_exec_per_sec/ {print $2}' "$scratch/$target.log")
         printf 'fuzz_%-16s %ss, %s executions (%s a second), no failure\n' \

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace vorn {
@@ -74,28 +75,30 @@ bool TextReader::next_piece(std::string_view& piece) {
     if (position_ >= bytes_.size()) {
         return false;
     }
-    // Only a line end can stop a piece short, and a CR LF pair is one: the piece is the
-    // file's own bytes, but for a CR LF at its end, which reads as a line feed.
-    const std::string_view rest = bytes_.substr(position_);
-    const std::size_t most = std::min(kMostPieceLength, rest.size());
-    for (std::size_t i = 0; i < most; ++i) {
-        if (rest[i] == '\n') {
-            piece = rest.substr(0, i + 1);
-            position_ += i + 1;
-            ++line_feeds_;
-            return true;
-        }
-        if (rest[i] == '\r' && i + 1 < rest.size() && rest[i + 1] == '\n') {
-            piece_.assign(rest.substr(0, i));
-            piece_ += '\n';
-            piece = piece_;
-            position_ += i + 2;
-            ++line_feeds_;
-            return true;
-        }
+    // Only a line end can stop a piece short, and a CR LF pair is one character: the piece
+    // is the file's own bytes, but for a CR LF at its end, which reads as a line feed. The
+    // 79 characters of a piece can take 80 bytes when the last two are CR LF.
+    const char* rest = bytes_.data() + position_;
+    const std::size_t left = bytes_.size() - position_;
+    const std::size_t searched = std::min(kMostPieceLength + 1, left);
+    const auto* line_feed = static_cast<const char*>(std::memchr(rest, '\n', searched));
+    const std::size_t at = line_feed != nullptr ? static_cast<std::size_t>(line_feed - rest) : left;
+    const bool after_cr = line_feed != nullptr && at > 0 && rest[at - 1] == '\r';
+    if (line_feed == nullptr || (at == kMostPieceLength && !after_cr)) {
+        // No line end within the piece: 79 bytes of a longer line, or the file's last bytes.
+        piece = std::string_view(rest, std::min(kMostPieceLength, left));
+        position_ += piece.size();
+        return true;
     }
-    piece = rest.substr(0, most);
-    position_ += most;
+    ++line_feeds_;
+    position_ += at + 1;
+    if (after_cr) {
+        piece_.assign(rest, at - 1);
+        piece_ += '\n';
+        piece = piece_;
+    } else {
+        piece = std::string_view(rest, at + 1);
+    }
     return true;
 }
 
