@@ -134,30 +134,42 @@ class ScenarioEndToEnd : public ::testing::Test {
         return at_menu(kMenuTimeoutMs);
     }
 
-    // Main-menu key 1 with the worked example of the fold calculation, but for one count:
-    // blank 40, samples ctrl 200, TPA 680, FSK `fsk_counts` and dex 120, ctrl the basal level.
-    ::testing::AssertionResult type_worked_example(const std::string& fsk_counts) {
+    struct TypedSample {
+        std::string name;
+        std::string counts;
+    };
+
+    // Main-menu key 1: the header, the samples and the basal level typed as given.
+    ::testing::AssertionResult type_assay(const std::string& cell_line, const std::string& target,
+                                          const std::string& blank,
+                                          const std::vector<TypedSample>& samples,
+                                          const std::string& basal_level) {
         term.send_text("1");
-        struct Sample {
-            const char* name;
-            std::string counts;
-            int prompt_column;  // "Enter counts for <name>" centred on the screen
-        };
-        const Sample samples[] = {
-            {"ctrl", "200", 29}, {"TPA", "680", 30}, {"FSK", fsk_counts, 30}, {"dex", "120", 30}};
-        ::testing::AssertionResult ok = answer(33, 12, "Enter cell line ", "HeLa");
-        ok = ok ? answer(32, 12, "Enter target name ", "pCAT3") : ok;
-        ok = ok ? answer(27, 12, "Enter counts from the blank", "40") : ok;
-        for (int k = 0; k < 4 && ok; ++k) {
+        ::testing::AssertionResult ok = answer(33, 12, "Enter cell line ", cell_line);
+        ok = ok ? answer(32, 12, "Enter target name ", target) : ok;
+        ok = ok ? answer(27, 12, "Enter counts from the blank", blank) : ok;
+        const int count = static_cast<int>(samples.size());
+        for (int k = 0; k <= count && ok; ++k) {
             const std::string number = std::to_string(k + 1);
-            ok = answer(24, 9, "Enter designation for sample # " + number, samples[k].name);
-            ok = ok ? answer(samples[k].prompt_column, 16,
-                             std::string("Enter counts for ") + samples[k].name, samples[k].counts)
-                    : ok;
+            const std::string name = k < count ? samples[k].name : "";
+            ok = answer(24, 9, "Enter designation for sample # " + number, name);
+            if (ok && k < count) {
+                // The counts prompt stands centred on the screen.
+                const std::string prompt = "Enter counts for " + name;
+                const int column = (80 - static_cast<int>(prompt.size())) / 2;
+                ok = answer(column, 16, prompt, samples[k].counts);
+            }
         }
-        ok = ok ? answer(24, 9, "Enter designation for sample # 5", "") : ok;
-        ok = ok ? answer(21, 13, "Which entry number is basal level?: ", "1") : ok;
+        ok = ok ? answer(21, 13, "Which entry number is basal level?: ", basal_level) : ok;
         return ok ? at_menu() : ok;
+    }
+
+    // The worked example of the fold calculation, but for one count: blank 40, samples ctrl
+    // 200, TPA 680, FSK `fsk_counts` and dex 120, ctrl the basal level.
+    ::testing::AssertionResult type_worked_example(const std::string& fsk_counts) {
+        return type_assay("HeLa", "pCAT3", "40",
+                          {{"ctrl", "200"}, {"TPA", "680"}, {"FSK", fsk_counts}, {"dex", "120"}},
+                          "1");
     }
 
     ::testing::AssertionResult exits_with_status_0() {
@@ -283,19 +295,8 @@ TEST_F(ScenarioEndToEnd, TypedDataSetSavedByKey6ThenEscapeEndsWithoutAQuestion) 
 // back whole when VORN is started again and loads the file.
 TEST_F(ScenarioEndToEnd, SavedAssayComesBackWholeAfterARestart) {
     ASSERT_TRUE(start_at_menu());
-    term.send_text("1");
-    ASSERT_TRUE(answer(33, 12, "Enter cell line ", "HeLa S3"));
-    ASSERT_TRUE(answer(32, 12, "Enter target name ", "pCAT3"));
-    ASSERT_TRUE(answer(27, 12, "Enter counts from the blank", "40"));
-    ASSERT_TRUE(answer(24, 9, "Enter designation for sample # 1", "dex 1nM"));
-    ASSERT_TRUE(answer(28, 16, "Enter counts for dex 1nM", "500"));
-    ASSERT_TRUE(answer(24, 9, "Enter designation for sample # 2", "tiny"));
-    ASSERT_TRUE(answer(29, 16, "Enter counts for tiny", "0.0000004"));
-    ASSERT_TRUE(answer(24, 9, "Enter designation for sample # 3", "dex 10nM"));
-    ASSERT_TRUE(answer(27, 16, "Enter counts for dex 10nM", "700"));
-    ASSERT_TRUE(answer(24, 9, "Enter designation for sample # 4", ""));
-    ASSERT_TRUE(answer(21, 13, "Which entry number is basal level?: ", "1"));
-    ASSERT_TRUE(at_menu());
+    ASSERT_TRUE(type_assay("HeLa S3", "pCAT3", "40",
+                           {{"dex 1nM", "500"}, {"tiny", "0.0000004"}, {"dex 10nM", "700"}}, "1"));
     term.send_text("6");
     ASSERT_TRUE(answer(33, 11, "Enter file name", "dex"));
     ASSERT_TRUE(at_menu());
