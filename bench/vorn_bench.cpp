@@ -32,7 +32,7 @@ constexpr int kWelcomeWaitMs = 2000;
 constexpr int kScrollDowns = 20;
 constexpr int kKeyTimeoutMs = 1000;
 
-std::string vorn_binary = VORN_BINARY;
+std::string measured_vorn = VORN_BINARY;
 // With -v, the screen as it stood is shown on stderr whenever a figure cannot be taken.
 bool verbose = false;
 const VtermSession* current_term = nullptr;
@@ -213,7 +213,7 @@ struct Scene {
     Scene& operator=(const Scene&) = delete;
 
     bool start() {
-        if (directory.path().empty() || !term.start(vorn_binary, {}, directory.path())) {
+        if (directory.path().empty() || !term.start(measured_vorn, {}, directory.path())) {
             return false;
         }
         pid = child_pid();
@@ -583,16 +583,16 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == "-v") {
             verbose = true;
         } else {
-            vorn_binary = argv[i];
+            measured_vorn = argv[i];
         }
     }
     // The program starts in a scene's own directory, so a relative path would not find it.
-    char* absolute = realpath(vorn_binary.c_str(), nullptr);
+    char* absolute = realpath(measured_vorn.c_str(), nullptr);
     if (absolute == nullptr || access(absolute, X_OK) != 0) {
-        std::fprintf(stderr, "vorn_bench: %s is not an executable\n", vorn_binary.c_str());
+        std::fprintf(stderr, "vorn_bench: %s is not an executable\n", measured_vorn.c_str());
         return 2;
     }
-    vorn_binary = absolute;
+    measured_vorn = absolute;
     std::free(absolute);
     start_up_scene();
     results_scene();
