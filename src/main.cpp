@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/commands.h"
 #include "files/results_files.h"
 #include "platform/program_exit.h"
 #include "platform/terminal.h"
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0)) {
         std::printf("vorn %s\n", kVornVersion);
         return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    // Any other arguments are a batch command, which never starts the terminal.
+    if (argc > 1) {
+        return run_command_line(argc, argv);
     }
     terminal_on_termination = keep_unsaved_data_set;
     ConsoleBackend* terminal = terminal_start();
