@@ -180,6 +180,10 @@ int run_command_line(const std::vector<std::string>& arguments, CommandIo& io) {
     CLI::App* chart_command = app.add_subcommand("chart", "an SVG bar chart of the folds");
     chart.add_to(*chart_command);
 
+    if (!arguments.empty() && arguments[0].starts_with('-') && arguments[0] != "-h" &&
+        arguments[0] != "--help") {
+        return usage_error(io, arguments[0] + ": no such option");
+    }
     if (!arguments.empty() && !arguments[0].starts_with('-') && !is_command(arguments[0])) {
         return usage_error(io, arguments[0] + ": no such command");
     }
