@@ -395,12 +395,15 @@ class ExportReader {
         if (!options_.name_column.empty() && !names) {
             return false;
         }
+        int end_line = scanner.line();
         while (!scanner.at_end()) {
             Record record;
             if (!read_record(scanner, header_.delimiter, false, record)) {
                 return fail(record.line, "a quoted field is not closed");
             }
+            end_line = scanner.line();
             if (record.empty || record.fields.size() < header_.fields.size()) {
+                end_line = record.line;
                 break;
             }
             const std::string counts(trimmed(record.fields[header_.counts_column]));
@@ -418,7 +421,7 @@ class ExportReader {
             rows.push_back(std::move(row));
         }
         if (rows.empty()) {
-            return fail(scanner.line(), "the table has no rows with counts");
+            return fail(end_line, "the table has no rows with counts");
         }
         return true;
     }
