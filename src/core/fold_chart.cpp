@@ -9,8 +9,10 @@ namespace vorn {
 
 namespace {
 
-constexpr double kBarPitch = 36.0;
-constexpr double kBarWidth = 24.0;
+// Bars are this far apart at the least, and wider apart when few of them leave room.
+constexpr double kLeastBarPitch = 36.0;
+constexpr double kMostBarPitch = 90.0;
+constexpr double kBarShare = 0.66;  // of the pitch, the rest is the gap
 constexpr double kLeft = 80.0;
 constexpr double kRight = 30.0;
 constexpr double kTop = 60.0;
@@ -19,6 +21,7 @@ constexpr double kLeastWidth = 420.0;
 constexpr double kLabelFontSize = 12.0;
 // A wide guess at the width of a character of the labels' sans-serif font.
 constexpr double kCharacterWidth = 7.5;
+constexpr double kNoteCharacterWidth = 6.0;
 constexpr int kAboutTicks = 5;
 
 std::string xml_escaped(const std::string& text) {
@@ -89,19 +92,25 @@ class Layout {
         }
         ticks_ = ticks_for(highest * 1.05);
         top_value_ = ticks_.step * ticks_.count;
+        const double bar_count = static_cast<double>(std::max<std::size_t>(chart.bars.size(), 1));
+        const double note_width =
+            static_cast<double>(characters(chart.note)) * kNoteCharacterWidth + 16.0;
+        width_ = std::max({kLeastWidth, note_width, kLeft + kLeastBarPitch * bar_count + kRight});
+        bar_count_ = bar_count;
+        pitch_ = std::clamp((width_ - kLeft - kRight) / bar_count, kLeastBarPitch, kMostBarPitch);
         const double label_width = static_cast<double>(longest_label) * kCharacterWidth;
-        turned_ = label_width > kBarPitch - 4.0;
+        turned_ = label_width > pitch_ - 4.0;
         label_room_ = turned_ ? label_width + 16.0 : 24.0;
-        width_ = std::max(kLeastWidth,
-                          kLeft + kBarPitch * static_cast<double>(chart.bars.size()) + kRight);
         height_ = kTop + kPlotHeight + label_room_ + 40.0;
     }
 
     double y(double fold) const { return kTop + kPlotHeight * (1.0 - fold / top_value_); }
     double bar_center(std::size_t i) const {
-        return kLeft + kBarPitch * (static_cast<double>(i) + 0.5);
+        return kLeft + pitch_ * (static_cast<double>(i) + 0.5);
     }
-    double plot_right() const { return width_ - kRight; }
+    double bar_width() const { return pitch_ * kBarShare; }
+    // The x axis ends after the last bar.
+    double plot_right() const { return std::min(width_ - kRight, kLeft + pitch_ * bar_count_); }
     double bottom() const { return kTop + kPlotHeight; }
     double width() const { return width_; }
     double height() const { return height_; }
@@ -111,6 +120,8 @@ class Layout {
   private:
     Ticks ticks_;
     double top_value_ = 1.0;
+    double pitch_ = kLeastBarPitch;
+    double bar_count_ = 1.0;
     bool turned_ = false;
     double label_room_ = 0.0;
     double width_ = 0.0;
@@ -153,8 +164,8 @@ void bars(std::string& svg, const Layout& layout, const FoldChart& chart) {
         append_format(svg,
                       "<rect class=\"bar\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" "
                       "fill=\"#4a78b5\"><title>%s: %.2f</title></rect>\n",
-                      center - kBarWidth / 2.0, top, kBarWidth, layout.bottom() - top,
-                      xml_escaped(bar.label).c_str(), bar.fold);
+                      center - layout.bar_width() / 2.0, top, layout.bar_width(),
+                      layout.bottom() - top, xml_escaped(bar.label).c_str(), bar.fold);
         if (bar.spread && *bar.spread > 0.0) {
             const double high = layout.y(bar.fold + *bar.spread);
             const double low = layout.y(std::max(0.0, bar.fold - *bar.spread));
