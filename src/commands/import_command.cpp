@@ -109,7 +109,7 @@ int run_import(CommandIo& io, const ImportOptions& options) {
     const std::string file_name = base_name(options.output);
     if (file_name.size() > kChooserNameLength) {
         note(io, "warning: " + file_name +
-                     " is longer than the 12 characters the full-screen file chooser lists");
+                     " has more than 12 characters: the full-screen file chooser will not list it");
     }
     write_new_file(io, options.output, vorn::write_results_file(parsed.value->assay, file_name),
                    options.force);

@@ -117,8 +117,8 @@ TEST_F(ImportCommandTest, NameLongerThanTheChooserListsIsWrittenWithAWarning) {
                                      "experiment-14.VRF", kExports + "sheet.csv"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err,
-              "vorn: warning: experiment-14.VRF is longer than the 12 characters the full-screen "
-              "file chooser lists\n");
+              "vorn: warning: experiment-14.VRF has more than 12 characters: the full-screen file "
+              "chooser will not list it\n");
     EXPECT_EQ(read_file("experiment-14.VRF").substr(0, 19), "experiment-14.VRF\r\n");
 }
 
