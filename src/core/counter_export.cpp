@@ -488,10 +488,19 @@ class ExportReader {
             const std::string name = options_.protocol
                                          ? options_.protocol->names[i]
                                          : field_text(row.name, kNameLength, row.line, "the name");
+            const bool protocols_basal_row =
+                options_.protocol && static_cast<int>(i) + 1 == options_.protocol->basal_level;
             if (blank_name && name == *blank_name) {
+                if (protocols_basal_row && !options_.basal) {
+                    return fail(row.line, "the protocol's basal level is a row of the blank");
+                }
                 blank_sum += row.counts;
                 ++blank_rows;
                 continue;
+            }
+            if (protocols_basal_row) {
+                // The protocol counts its entries with the blank's rows among them.
+                protocol_basal_entry_ = static_cast<int>(assay.samples.size()) + 1;
             }
             if (is_end_line(name)) {
                 return fail(row.line, "a name beginning with ENDHER would end the sample list");
@@ -521,7 +530,10 @@ class ExportReader {
             if (!options_.protocol) {
                 return fail(header_.line, "no basal level: --basal or a protocol names it");
             }
-            assay.basal_level = options_.protocol->basal_level;
+            // A basal level that names no row is kept as the protocol has it, as the
+            // full-screen program keeps it.
+            assay.basal_level =
+                protocol_basal_entry_ > 0 ? protocol_basal_entry_ : options_.protocol->basal_level;
             return true;
         }
         const std::string_view basal = trimmed(*options_.basal);
@@ -572,6 +584,7 @@ class ExportReader {
     const std::string& file_name_;
     const ExportOptions& options_;
     Header header_;
+    int protocol_basal_entry_ = 0;  // the protocol's basal row as an entry of the list
     FileError error_;
     CounterExport result_;
 };

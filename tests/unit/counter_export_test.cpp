@@ -201,9 +201,19 @@ TEST(CounterExport, ProtocolGivesNamesHeaderAndBasalLevel) {
     const vorn::Assay& assay = parsed.value->assay;
     EXPECT_EQ(names_and_counts(assay), "ctrl=200 TPA=800 ");
     EXPECT_EQ(assay.blank_cpm, 40.0);
-    EXPECT_EQ(assay.basal_level, 2);  // the protocol's, counted as it has it
+    EXPECT_EQ(assay.basal_level, 1);  // ctrl, the protocol's second row, after the blank left
     EXPECT_EQ(assay.cell_line, "COS-7");
     EXPECT_EQ(assay.target, "own");  // an option wins over the protocol
+
+    options.protocol->basal_level = 1;
+    parsed = parse("SAMPLE\tCCPM1\nUnk_1\t40\nUnk_2\t200\nUnk_3\t800\n", options);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_EQ(vorn::describe(parsed.error),
+              "export.csv:2: the protocol's basal level is a row of the blank");
+    options.protocol->basal_level = 7;  // no row: kept as the protocol has it
+    parsed = parse("SAMPLE\tCCPM1\nUnk_1\t40\nUnk_2\t200\nUnk_3\t800\n", options);
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(parsed.value->assay.basal_level, 7);
 
     parsed = parse("SAMPLE\tCCPM1\nUnk_1\t40\nUnk_2\t200\n", options);
     ASSERT_FALSE(parsed.ok());
