@@ -154,66 +154,93 @@ int usage_error(CommandIo& io, const std::string& what) {
     return kExitUsage;
 }
 
+// A word before any command that is not one: CLI11 would only say that a command is needed.
+std::optional<std::string> unknown_first_word(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) {
+        return std::nullopt;
+    }
+    const std::string& first = arguments[0];
+    if (first == "-h" || first == "--help" || is_command(first)) {
+        return std::nullopt;
+    }
+    return first + (first.starts_with('-') ? ": no such option" : ": no such command");
+}
+
+// The four commands with their options, parsed by one CLI11 app.
+class CommandLine {
+  public:
+    CommandLine() {
+        app_.require_subcommand(1);
+        report_command_ = app_.add_subcommand("report", "every sample's corrected counts and fold");
+        report_.add_to(*report_command_);
+        summary_command_ =
+            app_.add_subcommand("summary", "replicate groups: mean, SD, SEM, CV and fold");
+        summary_.add_to(*summary_command_);
+        import_command_ =
+            app_.add_subcommand("import", "a counter's export made into a results file");
+        import_.add_to(*import_command_);
+        chart_command_ = app_.add_subcommand("chart", "an SVG bar chart of the folds");
+        chart_.add_to(*chart_command_);
+    }
+
+    // The exit status of the parse when it ends the run (help, a usage error).
+    std::optional<int> parse(const std::vector<std::string>& arguments, CommandIo& io) {
+        if (const auto unknown = unknown_first_word(arguments)) {
+            return usage_error(io, *unknown);
+        }
+        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+        try {
+            app_.parse(reversed);
+        } catch (const CLI::CallForHelp&) {
+            io.out << (app_.get_subcommands().empty() ? std::string(kUsage) : app_.help());
+            return io.out.flush() ? kExitDone : kExitIoError;
+        } catch (const CLI::ParseError& error) {
+            return usage_error(io, error.what());
+        }
+        return std::nullopt;
+    }
+
+    int run(CommandIo& io) const {
+        try {
+            if (report_command_->parsed()) {
+                return run_report(io, report_.get());
+            }
+            if (summary_command_->parsed()) {
+                return run_summary(io, summary_.get());
+            }
+            if (import_command_->parsed()) {
+                return run_import(io, import_.get());
+            }
+            return run_chart(io, chart_.get());
+        } catch (const CommandFailure& failure) {
+            return failure.status;
+        }
+    }
+
+  private:
+    CLI::App app_{"VORN: works up the counts of a CAT reporter assay", "vorn"};
+    TableArguments report_;
+    TableArguments summary_;
+    ImportArguments import_;
+    ChartArguments chart_;
+    CLI::App* report_command_ = nullptr;
+    CLI::App* summary_command_ = nullptr;
+    CLI::App* import_command_ = nullptr;
+    CLI::App* chart_command_ = nullptr;
+};
+
 }  // namespace
 
 }  // namespace commands
 
 int run_command_line(const std::vector<std::string>& arguments, CommandIo& io) {
-    using namespace commands;
     // Numbers in every output have a point, whatever locale the process was given.
     const CNumbers c_numbers;
-    CLI::App app{"VORN: works up the counts of a CAT reporter assay", "vorn"};
-    app.require_subcommand(1);
-    TableArguments report;
-    TableArguments summary;
-    ImportArguments import;
-    ChartArguments chart;
-    CLI::App* report_command =
-        app.add_subcommand("report", "every sample's corrected counts and fold");
-    report.add_to(*report_command);
-    CLI::App* summary_command =
-        app.add_subcommand("summary", "replicate groups: mean, SD, SEM, CV and fold");
-    summary.add_to(*summary_command);
-    CLI::App* import_command =
-        app.add_subcommand("import", "a counter's export made into a results file");
-    import.add_to(*import_command);
-    CLI::App* chart_command = app.add_subcommand("chart", "an SVG bar chart of the folds");
-    chart.add_to(*chart_command);
-
-    if (!arguments.empty() && arguments[0].starts_with('-') && arguments[0] != "-h" &&
-        arguments[0] != "--help") {
-        return usage_error(io, arguments[0] + ": no such option");
+    commands::CommandLine command_line;
+    if (const auto ended = command_line.parse(arguments, io)) {
+        return *ended;
     }
-    if (!arguments.empty() && !arguments[0].starts_with('-') && !is_command(arguments[0])) {
-        return usage_error(io, arguments[0] + ": no such command");
-    }
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        if (app.get_subcommands().empty()) {
-            io.out << kUsage;
-        } else {
-            io.out << app.help();
-        }
-        return io.out.flush() ? kExitDone : kExitIoError;
-    } catch (const CLI::ParseError& error) {
-        return usage_error(io, error.what());
-    }
-    try {
-        if (report_command->parsed()) {
-            return run_report(io, report.get());
-        }
-        if (summary_command->parsed()) {
-            return run_summary(io, summary.get());
-        }
-        if (import_command->parsed()) {
-            return run_import(io, import.get());
-        }
-        return run_chart(io, chart.get());
-    } catch (const CommandFailure& failure) {
-        return failure.status;
-    }
+    return command_line.run(io);
 }
 
 int run_command_line(int argc, char** argv) {
