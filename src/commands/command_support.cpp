@@ -197,4 +197,39 @@ std::string json_text(std::string_view utf8_text) {
         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+void write_tables(CommandIo& io, const TableOptions& options, const Volumes& volumes,
+                  const TableWriter& writer) {
+    std::string out;
+    if (options.format == "csv") {
+        out += writer.csv_header;
+    } else if (options.format == "json") {
+        out += "[";
+    }
+    for (std::size_t i = 0; i < options.files.size(); ++i) {
+        WorkedFile worked{options.files[i], read_results(io, options.files[i]), {}};
+        worked.results = vorn::calculate_folds(worked.assay, volumes.settings);
+        if (options.format == "csv") {
+            writer.csv(out, worked);
+        } else if (options.format == "json") {
+            out += i == 0 ? "\n  {\n" : ",\n  {\n";
+            out += "    \"file\": " + json_text(worked.file);
+            out += ",\n    \"cell_line\": " + json_text(utf8(worked.assay.cell_line));
+            out += ",\n    \"target\": " + json_text(utf8(worked.assay.target));
+            out += ",\n    \"added_ul\": " + number(volumes.settings.added);
+            out += ",\n    \"removed_ul\": " + number(volumes.settings.removed);
+            out += ",\n    \"factor\": " + number(worked.results.factor);
+            out += ",\n    \"blank_cpm\": " + number(worked.assay.blank_cpm);
+            out += ",\n    \"basal_entry\": " + std::to_string(worked.assay.basal_level);
+            writer.json_list(out, worked);
+            out += "\n  }";
+        } else {
+            writer.text(out, worked);
+        }
+    }
+    if (options.format == "json") {
+        out += options.files.empty() ? "]\n" : "\n]\n";
+    }
+    write_output(io, options.output, out);
+}
+
 }  // namespace commands

@@ -2,12 +2,15 @@
 // volumes they calculate with, and the text conversions of names and numbers.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "commands/command_list.h"
 #include "commands/commands.h"
 #include "core/assay.h"
+#include "core/fold_calculation.h"
 
 namespace commands {
 
@@ -56,5 +59,26 @@ std::string number(double value);
 std::string csv_text(std::string_view utf8_text);
 // A text as a JSON string.
 std::string json_text(std::string_view utf8_text);
+
+// A results file read and calculated.
+struct WorkedFile {
+    std::string file;  // as given on the command line
+    vorn::Assay assay;
+    vorn::FoldResults results;
+};
+
+// What report and summary write of each file, in each format.
+struct TableWriter {
+    std::string csv_header;  // the first line of the csv
+    std::function<void(std::string& out, const WorkedFile&)> text;
+    std::function<void(std::string& out, const WorkedFile&)> csv;
+    // The file's JSON object after its common fields (json_file_fields): its own list.
+    std::function<void(std::string& out, const WorkedFile&)> json_list;
+};
+
+// Reads and calculates every file given, in order, and writes what `writer` makes of them
+// in the chosen format (json: an array with one object per file), as one whole output.
+void write_tables(CommandIo& io, const TableOptions& options, const Volumes& volumes,
+                  const TableWriter& writer);
 
 }  // namespace commands

@@ -1,29 +1,21 @@
 // vorn report: every sample of one or more results files, as the printed report's text, as
 // csv rows for a spreadsheet, or as json.
 #include <string>
-#include <vector>
 
 #include "commands/command_list.h"
 #include "commands/command_support.h"
-#include "core/fold_calculation.h"
 #include "core/report_text.h"
 
 namespace commands {
 
 namespace {
 
-struct Worked {
-    std::string file;
-    vorn::Assay assay;
-    vorn::FoldResults results;
-};
-
-void append_text(std::string& out, const Worked& worked) {
+void append_text(std::string& out, const WorkedFile& worked) {
     out += utf8(vorn::report_text(worked.assay, worked.results, base_name(worked.file)));
     out += '\n';
 }
 
-void append_csv(std::string& out, const Worked& worked, const Volumes& volumes) {
+void append_csv(std::string& out, const WorkedFile& worked, const Volumes& volumes) {
     // What every row of the file repeats, made once.
     const std::string file_part =
         csv_text(worked.file) + ',' + csv_text(utf8(worked.assay.cell_line)) + ',' +
@@ -50,15 +42,7 @@ void append_csv(std::string& out, const Worked& worked, const Volumes& volumes) 
     }
 }
 
-void append_json(std::string& out, const Worked& worked, const Volumes& volumes) {
-    out += "  {\n    \"file\": " + json_text(worked.file);
-    out += ",\n    \"cell_line\": " + json_text(utf8(worked.assay.cell_line));
-    out += ",\n    \"target\": " + json_text(utf8(worked.assay.target));
-    out += ",\n    \"added_ul\": " + number(volumes.settings.added);
-    out += ",\n    \"removed_ul\": " + number(volumes.settings.removed);
-    out += ",\n    \"factor\": " + number(worked.results.factor);
-    out += ",\n    \"blank_cpm\": " + number(worked.assay.blank_cpm);
-    out += ",\n    \"basal_entry\": " + std::to_string(worked.assay.basal_level);
+void append_json_samples(std::string& out, const WorkedFile& worked) {
     out += ",\n    \"samples\": [";
     for (std::size_t i = 0; i < worked.results.samples.size(); ++i) {
         const vorn::Sample& sample = worked.assay.samples[i];
@@ -71,39 +55,23 @@ void append_json(std::string& out, const Worked& worked, const Volumes& volumes)
         out += ", \"blank_corrected\": " + number(result.blank_corrected);
         out += ", \"fold\": " + number(result.fold) + "}";
     }
-    out += worked.results.samples.empty() ? "]\n  }" : "\n    ]\n  }";
+    out += worked.results.samples.empty() ? "]" : "\n    ]";
 }
 
 }  // namespace
 
 int run_report(CommandIo& io, const TableOptions& options) {
     const Volumes volumes = choose_volumes(io, options.volumes.added, options.volumes.removed);
-    std::string out;
-    if (options.format == "csv") {
-        out +=
-            "file,cell_line,target,added_ul,removed_ul,factor,blank_cpm,entry,name,initial_cpm,"
-            "toluene_corrected,blank_corrected,fold,basal\n";
-    } else if (options.format == "json") {
-        out += "[";
-    }
-    bool first = true;
-    for (const std::string& file : options.files) {
-        Worked worked{file, read_results(io, file), {}};
-        worked.results = vorn::calculate_folds(worked.assay, volumes.settings);
-        if (options.format == "csv") {
-            append_csv(out, worked, volumes);
-        } else if (options.format == "json") {
-            out += first ? "\n" : ",\n";
-            append_json(out, worked, volumes);
-        } else {
-            append_text(out, worked);
-        }
-        first = false;
-    }
-    if (options.format == "json") {
-        out += options.files.empty() ? "]\n" : "\n]\n";
-    }
-    write_output(io, options.output, out);
+    TableWriter writer;
+    writer.csv_header =
+        "file,cell_line,target,added_ul,removed_ul,factor,blank_cpm,entry,name,initial_cpm,"
+        "toluene_corrected,blank_corrected,fold,basal\n";
+    writer.text = append_text;
+    writer.csv = [&](std::string& out, const WorkedFile& worked) {
+        append_csv(out, worked, volumes);
+    };
+    writer.json_list = append_json_samples;
+    write_tables(io, options, volumes, writer);
     return kExitDone;
 }
 

@@ -13,13 +13,6 @@ namespace commands {
 
 namespace {
 
-struct Summarised {
-    std::string file;
-    vorn::Assay assay;
-    vorn::FoldResults results;
-    std::vector<vorn::ReplicateGroup> groups;
-};
-
 std::string csv_number(const std::optional<double>& value) {
     return value ? number(*value) : "";
 }
@@ -50,13 +43,17 @@ std::string column(const std::optional<double>& value, int width) {
     return text;
 }
 
-void append_text(std::string& out, const Summarised& s, const Volumes& volumes) {
-    out += s.file + ": " + utf8(s.assay.cell_line) + " \u00B7 " + utf8(s.assay.target) + ", " +
-           describe_volumes(volumes) + "\n";
+std::vector<vorn::ReplicateGroup> groups_of(const WorkedFile& worked) {
+    return vorn::replicate_groups(worked.assay, worked.results);
+}
+
+void append_text(std::string& out, const WorkedFile& worked, const Volumes& volumes) {
+    out += worked.file + ": " + utf8(worked.assay.cell_line) + " \u00B7 " +
+           utf8(worked.assay.target) + ", " + describe_volumes(volumes) + "\n";
     out +=
         "Group              n     Mean net       SD net      SEM net      CV %       Fold"
         "    Fold SD\n";
-    for (const vorn::ReplicateGroup& group : s.groups) {
+    for (const vorn::ReplicateGroup& group : groups_of(worked)) {
         std::string line = padded(utf8(group.name), 15);
         vorn::append_format(line, " %4zu", group.entries.size());
         line += column(group.mean_net, 12) + column(group.sd_net, 12) + column(group.sem_net, 12) +
@@ -66,9 +63,9 @@ void append_text(std::string& out, const Summarised& s, const Volumes& volumes) 
     out += '\n';
 }
 
-void append_csv(std::string& out, const Summarised& s) {
-    for (const vorn::ReplicateGroup& group : s.groups) {
-        out += csv_text(s.file) + ',' + csv_text(utf8(group.name)) + ',' +
+void append_csv(std::string& out, const WorkedFile& worked) {
+    for (const vorn::ReplicateGroup& group : groups_of(worked)) {
+        out += csv_text(worked.file) + ',' + csv_text(utf8(group.name)) + ',' +
                std::to_string(group.entries.size()) + ',' + number(group.mean_net) + ',' +
                csv_number(group.sd_net) + ',' + csv_number(group.sem_net) + ',' +
                csv_number(group.cv_percent) + ',' + number(group.fold) + ',' +
@@ -76,18 +73,11 @@ void append_csv(std::string& out, const Summarised& s) {
     }
 }
 
-void append_json(std::string& out, const Summarised& s, const Volumes& volumes) {
-    out += "  {\n    \"file\": " + json_text(s.file);
-    out += ",\n    \"cell_line\": " + json_text(utf8(s.assay.cell_line));
-    out += ",\n    \"target\": " + json_text(utf8(s.assay.target));
-    out += ",\n    \"added_ul\": " + number(volumes.settings.added);
-    out += ",\n    \"removed_ul\": " + number(volumes.settings.removed);
-    out += ",\n    \"factor\": " + number(s.results.factor);
-    out += ",\n    \"blank_cpm\": " + number(s.assay.blank_cpm);
-    out += ",\n    \"basal_entry\": " + std::to_string(s.assay.basal_level);
+void append_json_groups(std::string& out, const WorkedFile& worked) {
+    const std::vector<vorn::ReplicateGroup> groups = groups_of(worked);
     out += ",\n    \"groups\": [";
     bool first = true;
-    for (const vorn::ReplicateGroup& group : s.groups) {
+    for (const vorn::ReplicateGroup& group : groups) {
         out += first ? "\n" : ",\n";
         first = false;
         out += "      {\"name\": " + json_text(utf8(group.name));
@@ -104,40 +94,25 @@ void append_json(std::string& out, const Summarised& s, const Volumes& volumes) 
         out += ", \"fold_sd\": " + number(group.fold_sd);
         out += std::string(", \"basal\": ") + (group.basal ? "true" : "false") + "}";
     }
-    out += s.groups.empty() ? "]\n  }" : "\n    ]\n  }";
+    out += groups.empty() ? "]" : "\n    ]";
 }
 
 }  // namespace
 
 int run_summary(CommandIo& io, const TableOptions& options) {
     const Volumes volumes = choose_volumes(io, options.volumes.added, options.volumes.removed);
-    std::string out;
     if (options.format == "csv") {
         // The columns hold no volumes: standard error says which were used.
         note(io, describe_volumes(volumes));
-        out += "file,name,n,mean_net,sd_net,sem_net,cv_percent,fold,fold_sd,basal\n";
-    } else if (options.format == "json") {
-        out += "[";
     }
-    bool first = true;
-    for (const std::string& file : options.files) {
-        Summarised s{file, read_results(io, file), {}, {}};
-        s.results = vorn::calculate_folds(s.assay, volumes.settings);
-        s.groups = vorn::replicate_groups(s.assay, s.results);
-        if (options.format == "csv") {
-            append_csv(out, s);
-        } else if (options.format == "json") {
-            out += first ? "\n" : ",\n";
-            append_json(out, s, volumes);
-        } else {
-            append_text(out, s, volumes);
-        }
-        first = false;
-    }
-    if (options.format == "json") {
-        out += options.files.empty() ? "]\n" : "\n]\n";
-    }
-    write_output(io, options.output, out);
+    TableWriter writer;
+    writer.csv_header = "file,name,n,mean_net,sd_net,sem_net,cv_percent,fold,fold_sd,basal\n";
+    writer.text = [&](std::string& out, const WorkedFile& worked) {
+        append_text(out, worked, volumes);
+    };
+    writer.csv = append_csv;
+    writer.json_list = append_json_groups;
+    write_tables(io, options, volumes, writer);
     return kExitDone;
 }
 
