@@ -15,7 +15,7 @@ constexpr char kHorizontal = '\xCD';
 constexpr char kVertical = '\xBA';
 
 constexpr std::size_t kBlanksAfterName = 35;
-constexpr std::size_t kLongestBoxedName = 12;
+constexpr std::size_t kNameField = 13;  // "%13s"
 
 void title_box(std::string& text, const std::string& file_name) {
     text += "\n ";
@@ -25,8 +25,7 @@ void title_box(std::string& text, const std::string& file_name) {
     text += "\n ";
     text += kVertical;
     append_format(text, "                            %13s", file_name.c_str());
-    const std::size_t overflow =
-        file_name.size() > kLongestBoxedName ? file_name.size() - kLongestBoxedName : 0;
+    const std::size_t overflow = file_name.size() > kNameField ? file_name.size() - kNameField : 0;
     text.append(overflow < kBlanksAfterName ? kBlanksAfterName - overflow : 1, ' ');
     text += kVertical;
     text += "\n ";

@@ -275,4 +275,22 @@ TEST_F(ReportCommandTest, StandardOutputThatFailsIsAnIoError) {
     EXPECT_EQ(run_command_line({"report", "-"}, no_input), 74);
 }
 
+// The printed report's title box holds names of up to 12 characters; a longer one (which
+// only a command meets) takes blanks from after the name, so the box keeps its right edge.
+TEST_F(ReportCommandTest, LongFileNameKeepsTheTitleBoxsRightEdge) {
+    for (const std::string name : {"A.VRF", "ABCDEFGH.VRF", "experiment-14.vrf",
+                                   "a-results-file-name-of-forty-seven-chars-xy.vrf"}) {
+        write_results(name, worked_example_assay());
+        const CommandRun run = run_vorn({"report", name});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::size_t start = run.out.find('\n', run.out.find('\n') + 1) + 1;
+        const std::string title = run.out.substr(start, run.out.find('\n', start) - start);
+        EXPECT_EQ(title.substr(0, 4), " \u2551");
+        EXPECT_EQ(title.substr(title.size() - 3), "\u2551") << name;
+        // 79 characters: the two vertical lines are 3 bytes each in UTF-8.
+        EXPECT_EQ(title.size(), 79u + 4u) << name;
+        EXPECT_NE(title.find(name + " "), std::string::npos) << name;
+    }
+}
+
 }  // namespace
