@@ -1,11 +1,14 @@
 // VORN's costs, measured on the real program in an 80 x 25 pseudo-terminal: the bytes each
 // keystroke sends to the terminal, the time to the first screens, the CPU an idle menu
-// takes, the peak memory, and the time to load a results file and to list a big directory.
+// takes, the peak memory, the time to load a results file and to list a big directory, and
+// the batch report over 10,000 results files against cat of the same files.
 // Every scene runs in a fresh temporary directory with the files it needs written here.
 // Prints one table; the exit status is 1 when a figure is over its budget.
 //
 //   vorn_bench [-v] [path-to-vorn]
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -32,7 +36,7 @@ constexpr int kWelcomeWaitMs = 2000;
 constexpr int kScrollDowns = 20;
 constexpr int kKeyTimeoutMs = 1000;
 
-std::string measured_vorn = VORN_BINARY;
+std::string program_under_test = VORN_BINARY;
 // With -v, the screen as it stood is shown on stderr whenever a figure cannot be taken.
 bool verbose = false;
 const VtermSession* current_term = nullptr;
@@ -213,7 +217,7 @@ struct Scene {
     Scene& operator=(const Scene&) = delete;
 
     bool start() {
-        if (directory.path().empty() || !term.start(measured_vorn, {}, directory.path())) {
+        if (directory.path().empty() || !term.start(program_under_test, {}, directory.path())) {
             return false;
         }
         pid = child_pid();
@@ -576,6 +580,79 @@ void big_directory_scene() {
     scene.quit();
 }
 
+// ---- The batch report ----------------------------------------------------------------------
+
+// Runs a program with its standard output to /dev/null in `directory`; the wall time in ms,
+// or -1 when it did not end with status 0.
+double run_to_dev_null(const std::string& directory, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null_fd = open("/dev/null", O_WRONLY);
+        if (null_fd < 0 || chdir(directory.c_str()) != 0) {
+            _exit(127);
+        }
+        dup2(null_fd, STDOUT_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return -1.0;
+    }
+    return ms_since(start, Clock::now());
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// vorn report --format csv over 10,000 results files of 100 samples, beside cat of the same
+// files, in turns, five times each after one run of each to warm the page cache.
+void batch_report_scene() {
+    const char* const measure =
+        "vorn report --format csv, 10,000 files of 100 samples, against cat (median of 5)";
+    char pattern[] = "/tmp/vorn-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        add_missing(measure, "<= 10 x cat", "no temporary directory");
+        return;
+    }
+    const std::string directory = pattern;
+    std::vector<std::string> cat = {"cat"};
+    std::vector<std::string> report = {program_under_test, "report", "--format", "csv"};
+    for (int i = 1; i <= 10000; ++i) {
+        const std::string name = numbered("r%05d.vrf", i);
+        write_bytes(directory + "/" + name, bench_results_file(name, 100));
+        cat.push_back(name);
+        report.push_back(name);
+    }
+    std::vector<double> cat_ms;
+    std::vector<double> report_ms;
+    bool ran = run_to_dev_null(directory, cat) >= 0 && run_to_dev_null(directory, report) >= 0;
+    for (int round = 0; ran && round < 5; ++round) {
+        cat_ms.push_back(run_to_dev_null(directory, cat));
+        report_ms.push_back(run_to_dev_null(directory, report));
+        ran = cat_ms.back() >= 0 && report_ms.back() >= 0;
+    }
+    std::filesystem::remove_all(directory);
+    if (!ran) {
+        add_missing(measure, "<= 10 x cat", "a run failed");
+        return;
+    }
+    const double ratio = median(report_ms) / median(cat_ms);
+    add_figure(measure,
+               fixed(median(report_ms), 0) + " / " + fixed(median(cat_ms), 0) + " ms = " +
+                   fixed(ratio, 1) + " x",
+               "<= 10 x cat", ratio <= 10.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -583,21 +660,22 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == "-v") {
             verbose = true;
         } else {
-            measured_vorn = argv[i];
+            program_under_test = argv[i];
         }
     }
     // The program starts in a scene's own directory, so a relative path would not find it.
-    char* absolute = realpath(measured_vorn.c_str(), nullptr);
+    char* absolute = realpath(program_under_test.c_str(), nullptr);
     if (absolute == nullptr || access(absolute, X_OK) != 0) {
-        std::fprintf(stderr, "vorn_bench: %s is not an executable\n", measured_vorn.c_str());
+        std::fprintf(stderr, "vorn_bench: %s is not an executable\n", program_under_test.c_str());
         return 2;
     }
-    measured_vorn = absolute;
+    program_under_test = absolute;
     std::free(absolute);
     start_up_scene();
     results_scene();
     chooser_scene();
     big_directory_scene();
+    batch_report_scene();
     const double peak_mb = static_cast<double>(peak_kb_seen) / 1024.0;
     add_figure("peak resident memory (VmHWM, largest of the scenes)", fixed(peak_mb, 2) + " MB",
                "< 8 MB", peak_kb_seen > 0 && peak_mb < 8);

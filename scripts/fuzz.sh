@@ -12,8 +12,9 @@ CXX=clang++ cmake -S "$here" -B "$build" -DVORN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWi
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
 # The whole-program targets, then the in-memory format targets (each seeded with the corpus
-# of its format).
-targets=(defaults results protocol defaults_format results_format protocol_format)
+# of its format), then the counter export reader.
+targets=(defaults results protocol defaults_format results_format protocol_format
+    counter_export)
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 

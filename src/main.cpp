@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 
+#include "commands/commands.h"
 #include "platform/console.h"
 #include "platform/printer_cups.h"
 #include "platform/terminal.h"
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0)) {
         std::printf("vorn %s\n", kVornVersion);
         return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    // Any other arguments are a batch command, which never starts the terminal.
+    if (argc > 1) {
+        return run_command_line(argc, argv);
     }
     try {
         return run_full_screen();

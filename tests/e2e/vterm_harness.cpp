@@ -16,7 +16,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "support/utf8.h"
+#include "core/cp437.h"
 
 extern char** environ;
 

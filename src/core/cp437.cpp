@@ -1,4 +1,4 @@
-#include "platform/cp437.h"
+#include "core/cp437.h"
 
 #include <unordered_map>
 
@@ -74,4 +74,30 @@ int unicode_to_cp437(char32_t code_point) {
     }();
     const auto found = reverse.find(code_point);
     return found == reverse.end() ? -1 : found->second;
+}
+
+void append_utf8(std::string& out, char32_t code_point) {
+    if (code_point < 0x80) {
+        out += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        out += static_cast<char>(0xC0 | (code_point >> 6));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        out += static_cast<char>(0xE0 | (code_point >> 12));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code_point >> 18));
+        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+}
+
+std::string cp437_to_utf8(const std::string& bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        append_utf8(out, cp437_to_unicode(static_cast<unsigned char>(c)));
+    }
+    return out;
 }

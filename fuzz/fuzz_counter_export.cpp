@@ -1,0 +1,73 @@
+// The counter export reader on the fuzzer's bytes in memory. The first byte picks the
+// options (delimiter, decimal mark, how the blank and the basal level are given); whatever
+// table is accepted must give an assay that VORN can store: at most 100 samples with usable
+// counts, whose results file reads back as the assay as stored.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/counter_export.h"
+#include "core/results_format.h"
+
+namespace {
+
+vorn::ExportOptions options_of(std::uint8_t choice) {
+    vorn::ExportOptions options;
+    options.delimiter = static_cast<vorn::ExportDelimiter>(choice % 5);
+    options.decimal = static_cast<vorn::ExportDecimal>((choice / 5) % 3);
+    if (choice & 0x10) {
+        options.blank_sample = "b";
+    } else {
+        options.blank_cpm = 40.0;
+    }
+    options.basal = (choice & 0x20) ? "a" : "1";
+    if (choice & 0x40) {
+        options.cpm_column = "counts";
+        options.name_column = "well";
+    }
+    return options;
+}
+
+[[noreturn]] void fault(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const auto parsed = vorn::read_counter_export(bytes, "export", options_of(data[0]));
+    if (!parsed.ok()) {
+        return 0;
+    }
+    const vorn::Assay& assay = parsed.value->assay;
+    if (assay.samples.empty() || assay.samples.size() > vorn::kMaxSamples) {
+        fault("an accepted table holds no samples or more than 100");
+    }
+    for (const vorn::Sample& sample : assay.samples) {
+        if (!(sample.initial_cpm > 0.0) || sample.initial_cpm > vorn::kMaxCounts) {
+            fault("an accepted table holds counts that are not above 0 and at most 220000");
+        }
+    }
+    if (assay.basal_level < 1 || assay.basal_level > static_cast<int>(assay.samples.size())) {
+        fault("the basal level names no sample");
+    }
+    const std::string file = vorn::write_results_file(assay, "FUZZ.VRF");
+    const auto again = vorn::read_results_file(file, "FUZZ.VRF");
+    if (!again.ok()) {
+        fault("the results file written cannot be read");
+    }
+    if (!(*again.value == vorn::as_stored(assay))) {
+        fault("the results file written reads back as another assay");
+    }
+    if (again.value->samples.size() != assay.samples.size()) {
+        fault("the results file written lost samples");
+    }
+    return 0;
+}

@@ -1,0 +1,47 @@
+// vorn chart: the folds of a results file as an SVG bar chart, per sample or, with
+// --summary, per replicate group with error bars.
+#include <string>
+
+#include "commands/command_list.h"
+#include "commands/command_support.h"
+#include "core/fold_calculation.h"
+#include "core/fold_chart.h"
+#include "core/replicates.h"
+
+namespace commands {
+
+namespace {
+
+std::string basal_name(const vorn::Assay& assay, const vorn::FoldResults& results) {
+    const int n = static_cast<int>(results.samples.size());
+    if (assay.basal_level < 1 || assay.basal_level > n) {
+        return "(no basal sample: entry " + std::to_string(assay.basal_level) + ")";
+    }
+    return utf8(assay.samples[static_cast<std::size_t>(assay.basal_level - 1)].name);
+}
+
+}  // namespace
+
+int run_chart(CommandIo& io, const ChartOptions& options) {
+    const Volumes volumes = choose_volumes(io, options.volumes.added, options.volumes.removed);
+    const vorn::Assay assay = read_results(io, options.input);
+    const vorn::FoldResults results = vorn::calculate_folds(assay, volumes.settings);
+    vorn::FoldChart chart;
+    chart.title = utf8(assay.cell_line) + " \u00B7 " + utf8(assay.target);
+    chart.y_label = "fold over " + basal_name(assay, results);
+    chart.note = base_name(options.input) + ", " + describe_volumes(volumes);
+    if (options.summary) {
+        for (const vorn::ReplicateGroup& group : vorn::replicate_groups(assay, results)) {
+            chart.bars.push_back({utf8(group.name), group.fold, group.fold_sd});
+        }
+        chart.note += ", error bars \u00B1 SD of the fold";
+    } else {
+        for (std::size_t i = 0; i < results.samples.size(); ++i) {
+            chart.bars.push_back({utf8(assay.samples[i].name), results.samples[i].fold, {}});
+        }
+    }
+    write_output(io, options.output, vorn::fold_chart_svg(chart));
+    return kExitDone;
+}
+
+}  // namespace commands

@@ -1,0 +1,250 @@
+// The command line of the batch commands: options parsed with CLI11, the usage text, and
+// the exit status of every way a command ends.
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iostream>
+
+#include "commands/command_list.h"
+#include "commands/command_support.h"
+#include "platform/c_numbers.h"
+#include "platform/files.h"
+
+namespace commands {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  vorn                                   the full-screen program\n"
+    "  vorn --help | -h                       this text\n"
+    "  vorn --version | -V                    the version\n"
+    "  vorn report  [--format text|csv|json] [--added UL --removed UL] [-o FILE] RESULTS.vrf...\n"
+    "  vorn summary [--format text|csv|json] [--added UL --removed UL] [-o FILE] RESULTS.vrf...\n"
+    "  vorn import  [--protocol FILE.VRP] [--cell-line TEXT] [--target TEXT]\n"
+    "               (--blank CPM | --blank-sample NAME) [--basal N|NAME]\n"
+    "               [--name-column COL] [--cpm-column COL]\n"
+    "               [--delimiter auto|comma|semicolon|tab|space] [--decimal auto|point|comma]\n"
+    "               [--force] -o OUT.vrf EXPORT\n"
+    "  vorn chart   [--summary] [--added UL --removed UL] -o FILE.svg RESULTS.vrf\n"
+    "\n"
+    "\"-\" as a file reads standard input or writes standard output. Without --added and\n"
+    "--removed the volumes come from defaults.vrn in the current directory, else 500 and 400.\n"
+    "\"vorn COMMAND --help\" describes a command; \"man vorn\" has the details.\n";
+
+// --added/--removed as options that are remembered only when given.
+struct VolumeArguments {
+    int added = 0;
+    int removed = 0;
+    CLI::Option* added_option = nullptr;
+    CLI::Option* removed_option = nullptr;
+
+    void add_to(CLI::App& command) {
+        added_option = command.add_option("--added", added, "microliters of toluene added");
+        removed_option = command.add_option("--removed", removed, "microliters of toluene removed");
+    }
+    VolumeOptions options() const {
+        VolumeOptions volumes;
+        if (added_option->count() > 0) {
+            volumes.added = added;
+        }
+        if (removed_option->count() > 0) {
+            volumes.removed = removed;
+        }
+        return volumes;
+    }
+};
+
+// A value of an option that is remembered only when given.
+template <class T>
+struct Optional {
+    T value{};
+    CLI::Option* option = nullptr;
+
+    void add_to(CLI::App& command, const std::string& name, const std::string& description) {
+        option = command.add_option(name, value, description);
+    }
+    std::optional<T> get() const {
+        return option->count() > 0 ? std::optional<T>(value) : std::nullopt;
+    }
+};
+
+struct TableArguments {
+    TableOptions options;
+    VolumeArguments volumes;
+
+    void add_to(CLI::App& command) {
+        command.add_option("--format", options.format, "text, csv or json (text)")
+            ->check(CLI::IsMember({"text", "csv", "json"}));
+        volumes.add_to(command);
+        command.add_option("-o,--output", options.output, "the output file (standard output)");
+        command.add_option("files", options.files, "results files (- reads standard input)")
+            ->required();
+    }
+    TableOptions get() const {
+        TableOptions table = options;
+        table.volumes = volumes.options();
+        return table;
+    }
+};
+
+struct ImportArguments {
+    ImportOptions options;
+    Optional<std::string> protocol, cell_line, target, blank_sample, basal, name_column, cpm_column;
+    Optional<double> blank;
+
+    void add_to(CLI::App& command) {
+        protocol.add_to(command, "--protocol", "a protocol file: names, header, basal level");
+        cell_line.add_to(command, "--cell-line", "the cell line");
+        target.add_to(command, "--target", "the CAT target");
+        blank.add_to(command, "--blank", "the counts from the blank");
+        blank_sample.add_to(command, "--blank-sample", "the name of the blank's rows");
+        basal.add_to(command, "--basal", "the basal-level entry number or sample name");
+        name_column.add_to(command, "--name-column", "the column of the sample names");
+        cpm_column.add_to(command, "--cpm-column", "the column of the counts");
+        command.add_option("--delimiter", options.delimiter, "auto, comma, semicolon, tab, space")
+            ->check(CLI::IsMember({"auto", "comma", "semicolon", "tab", "space"}));
+        command.add_option("--decimal", options.decimal, "auto, point or comma")
+            ->check(CLI::IsMember({"auto", "point", "comma"}));
+        command.add_flag("--force", options.force, "replace an existing output file");
+        command.add_option("-o,--output", options.output, "the results file to write (.vrf)")
+            ->required();
+        command.add_option("export", options.input, "the counter's export (- reads stdin)")
+            ->required();
+        blank.option->excludes(blank_sample.option);
+    }
+    ImportOptions get() const {
+        ImportOptions import = options;
+        import.protocol = protocol.get();
+        import.cell_line = cell_line.get();
+        import.target = target.get();
+        import.blank = blank.get();
+        import.blank_sample = blank_sample.get();
+        import.basal = basal.get();
+        import.name_column = name_column.get();
+        import.cpm_column = cpm_column.get();
+        return import;
+    }
+};
+
+struct ChartArguments {
+    ChartOptions options;
+    VolumeArguments volumes;
+
+    void add_to(CLI::App& command) {
+        command.add_flag("--summary", options.summary, "one bar per replicate group");
+        volumes.add_to(command);
+        command.add_option("-o,--output", options.output, "the SVG file to write")->required();
+        command.add_option("results", options.input, "the results file (- reads stdin)")
+            ->required();
+    }
+    ChartOptions get() const {
+        ChartOptions chart = options;
+        chart.volumes = volumes.options();
+        return chart;
+    }
+};
+
+bool is_command(const std::string& word) {
+    return word == "report" || word == "summary" || word == "import" || word == "chart";
+}
+
+int usage_error(CommandIo& io, const std::string& what) {
+    io.err << "vorn: " << what << "\n"
+           << "Try \"vorn --help\".\n";
+    return kExitUsage;
+}
+
+// A word before any command that is not one: CLI11 would only say that a command is needed.
+std::optional<std::string> unknown_first_word(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) {
+        return std::nullopt;
+    }
+    const std::string& first = arguments[0];
+    if (first == "-h" || first == "--help" || is_command(first)) {
+        return std::nullopt;
+    }
+    return first + (first.starts_with('-') ? ": no such option" : ": no such command");
+}
+
+// The four commands with their options, parsed by one CLI11 app.
+class CommandLine {
+  public:
+    CommandLine() {
+        app_.require_subcommand(1);
+        report_command_ = app_.add_subcommand("report", "every sample's corrected counts and fold");
+        report_.add_to(*report_command_);
+        summary_command_ =
+            app_.add_subcommand("summary", "replicate groups: mean, SD, SEM, CV and fold");
+        summary_.add_to(*summary_command_);
+        import_command_ =
+            app_.add_subcommand("import", "a counter's export made into a results file");
+        import_.add_to(*import_command_);
+        chart_command_ = app_.add_subcommand("chart", "an SVG bar chart of the folds");
+        chart_.add_to(*chart_command_);
+    }
+
+    // The exit status of the parse when it ends the run (help, a usage error).
+    std::optional<int> parse(const std::vector<std::string>& arguments, CommandIo& io) {
+        if (const auto unknown = unknown_first_word(arguments)) {
+            return usage_error(io, *unknown);
+        }
+        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+        try {
+            app_.parse(reversed);
+        } catch (const CLI::CallForHelp&) {
+            io.out << (app_.get_subcommands().empty() ? std::string(kUsage) : app_.help());
+            return io.out.flush() ? kExitDone : kExitIoError;
+        } catch (const CLI::ParseError& error) {
+            return usage_error(io, error.what());
+        }
+        return std::nullopt;
+    }
+
+    int run(CommandIo& io) const {
+        try {
+            if (report_command_->parsed()) {
+                return run_report(io, report_.get());
+            }
+            if (summary_command_->parsed()) {
+                return run_summary(io, summary_.get());
+            }
+            if (import_command_->parsed()) {
+                return run_import(io, import_.get());
+            }
+            return run_chart(io, chart_.get());
+        } catch (const CommandFailure& failure) {
+            return failure.status;
+        }
+    }
+
+  private:
+    CLI::App app_{"VORN: works up the counts of a CAT reporter assay", "vorn"};
+    TableArguments report_;
+    TableArguments summary_;
+    ImportArguments import_;
+    ChartArguments chart_;
+    CLI::App* report_command_ = nullptr;
+    CLI::App* summary_command_ = nullptr;
+    CLI::App* import_command_ = nullptr;
+    CLI::App* chart_command_ = nullptr;
+};
+
+}  // namespace
+
+}  // namespace commands
+
+int run_command_line(const std::vector<std::string>& arguments, CommandIo& io) {
+    // Numbers in every output have a point, whatever locale the process was given.
+    const CNumbers c_numbers;
+    commands::CommandLine command_line;
+    if (const auto ended = command_line.parse(arguments, io)) {
+        return *ended;
+    }
+    return command_line.run(io);
+}
+
+int run_command_line(int argc, char** argv) {
+    CommandIo io{std::cout, std::cerr,
+                 [](std::string& bytes) { return read_standard_input(bytes); }};
+    return run_command_line(std::vector<std::string>(argv + 1, argv + argc), io);
+}

@@ -1,0 +1,54 @@
+// The commands and their options, as the command line gives them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/commands.h"
+
+namespace commands {
+
+struct VolumeOptions {
+    std::optional<int> added;
+    std::optional<int> removed;
+};
+
+// vorn report / vorn summary
+struct TableOptions {
+    std::string format = "text";  // text, csv or json
+    VolumeOptions volumes;
+    std::string output = "-";
+    std::vector<std::string> files;
+};
+
+struct ImportOptions {
+    std::optional<std::string> protocol;
+    std::optional<std::string> cell_line;
+    std::optional<std::string> target;
+    std::optional<double> blank;
+    std::optional<std::string> blank_sample;
+    std::optional<std::string> basal;
+    std::optional<std::string> name_column;
+    std::optional<std::string> cpm_column;
+    std::string delimiter = "auto";
+    std::string decimal = "auto";
+    bool force = false;
+    std::string output;
+    std::string input;
+};
+
+struct ChartOptions {
+    bool summary = false;
+    VolumeOptions volumes;
+    std::string output;
+    std::string input;
+};
+
+// Each returns the exit status; a failure may also end it by throwing CommandFailure.
+int run_report(CommandIo& io, const TableOptions& options);
+int run_summary(CommandIo& io, const TableOptions& options);
+int run_import(CommandIo& io, const ImportOptions& options);
+int run_chart(CommandIo& io, const ChartOptions& options);
+
+}  // namespace commands

@@ -1,0 +1,90 @@
+#include "core/report_text.h"
+
+#include "core/dos_text.h"
+
+namespace vorn {
+
+namespace {
+
+// The double-line frame characters of code page 437.
+constexpr char kTopLeft = '\xC9';
+constexpr char kTopRight = '\xBB';
+constexpr char kBottomLeft = '\xC8';
+constexpr char kBottomRight = '\xBC';
+constexpr char kHorizontal = '\xCD';
+constexpr char kVertical = '\xBA';
+
+constexpr std::size_t kBlanksAfterName = 35;
+constexpr std::size_t kNameField = 13;  // "%13s"
+
+void title_box(std::string& text, const std::string& file_name) {
+    text += "\n ";
+    text += kTopLeft;
+    text.append(76, kHorizontal);
+    text += kTopRight;
+    text += "\n ";
+    text += kVertical;
+    append_format(text, "                            %13s", file_name.c_str());
+    const std::size_t overflow = file_name.size() > kNameField ? file_name.size() - kNameField : 0;
+    text.append(overflow < kBlanksAfterName ? kBlanksAfterName - overflow : 1, ' ');
+    text += kVertical;
+    text += "\n ";
+    text += kBottomLeft;
+    text.append(76, kHorizontal);
+    text += kBottomRight;
+    text += "\n";
+}
+
+// The basal sample's name, or nothing when the basal level names no entry of the list.
+std::string basal_name(const Assay& assay, const FoldResults& results) {
+    const int n = static_cast<int>(results.samples.size());
+    if (assay.basal_level < 1 || assay.basal_level > n) {
+        return "";
+    }
+    return assay.samples[static_cast<std::size_t>(assay.basal_level - 1)].name;
+}
+
+void assay_header(std::string& text, const Assay& assay, const FoldResults& results) {
+    text.append(28, ' ');
+    append_format(text, "Cell line used was %s\n", assay.cell_line.c_str());
+    append_format(text, "            CAT target was %-15s", assay.target.c_str());
+    append_format(text, "  Counts from the blank = %.2f\n", assay.blank_cpm);
+    append_format(text, "       Correction factor is %.2f", results.factor);
+    append_format(text, "               %s ", basal_name(assay, results).c_str());
+    text += "is basal level (1 fold)\n\n";
+}
+
+void table_heading(std::string& text) {
+    text += "      #   Clone            Initial     T-Corr.";
+    text += "     B.-Corr.    Times fold\n ";
+    text.append(78, kHorizontal);
+    text += "\n";
+}
+
+void sample_lines(std::string& text, const Assay& assay, const FoldResults& results) {
+    for (std::size_t i = 0; i < results.samples.size(); ++i) {
+        const Sample& sample = assay.samples[i];
+        const SampleResult& result = results.samples[i];
+        append_format(text, "     %2d. %-15s", static_cast<int>(i + 1), sample.name.c_str());
+        append_format(text, "%10.2f ", sample.initial_cpm);
+        append_format(text, " %10.2f", result.toluene_corrected);
+        append_format(text, "   %10.2f ", result.blank_corrected);
+        append_format(text, "  %9.2f\n", result.fold);
+    }
+}
+
+}  // namespace
+
+std::string report_text(const Assay& assay, const FoldResults& results,
+                        const std::string& file_name) {
+    std::string text;
+    title_box(text, file_name);
+    assay_header(text, assay, results);
+    table_heading(text);
+    sample_lines(text, assay, results);
+    text += ' ';
+    text.append(78, kHorizontal);
+    return text;
+}
+
+}  // namespace vorn

@@ -1,0 +1,19 @@
+// The printed report's text: the title box with the results file's name, the assay header
+// and one line per sample. The printer and `vorn report --format text` both send it.
+#pragma once
+
+#include <string>
+
+#include "core/assay.h"
+#include "core/fold_calculation.h"
+
+namespace vorn {
+
+// The report as code page 437 bytes (the frame's double lines among them), its lines
+// separated by '\n', with no line end after the closing rule. `results` is the calculation
+// for `assay`. A file name longer than 12 characters keeps the title box's right edge where
+// it can, by taking blanks away after the name.
+std::string report_text(const Assay& assay, const FoldResults& results,
+                        const std::string& file_name);
+
+}  // namespace vorn
