@@ -648,8 +648,8 @@ void batch_report_scene() {
     }
     const double ratio = median(report_ms) / median(cat_ms);
     add_figure(measure,
-               fixed(median(report_ms), 0) + " / " + fixed(median(cat_ms), 0) + " ms = " +
-                   fixed(ratio, 1) + " x",
+               fixed(median(report_ms), 0) + " / " + fixed(median(cat_ms), 0) +
+                   " ms = " + fixed(ratio, 1) + " x",
                "<= 10 x cat", ratio <= 10.0);
 }
 

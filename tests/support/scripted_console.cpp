@@ -1,7 +1,7 @@
 #include "support/scripted_console.h"
 
-#include "platform/cp437.h"
 #include "core/cp437.h"
+#include "platform/cp437.h"
 
 ScriptedConsole& ScriptedConsole::type(std::string_view text) {
     for (const char c : text) {
