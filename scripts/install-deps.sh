@@ -13,7 +13,7 @@ if [ "$set_name" = package ] || [ "$set_name" = test ]; then
 fi
 if [ "$set_name" = test ]; then
     packages+=(libgtest-dev libvterm-dev cups-daemon cups-client clang libclang-rt-14-dev
-        lintian groff-base librsvg2-bin python3)
+        lintian groff-base librsvg2-bin python3 locales)
 fi
 
 missing=()
