@@ -31,29 +31,6 @@ constexpr const char* kUsage =
     "--removed the volumes come from defaults.vrn in the current directory, else 500 and 400.\n"
     "\"vorn COMMAND --help\" describes a command; \"man vorn\" has the details.\n";
 
-// --added/--removed as options that are remembered only when given.
-struct VolumeArguments {
-    int added = 0;
-    int removed = 0;
-    CLI::Option* added_option = nullptr;
-    CLI::Option* removed_option = nullptr;
-
-    void add_to(CLI::App& command) {
-        added_option = command.add_option("--added", added, "microliters of toluene added");
-        removed_option = command.add_option("--removed", removed, "microliters of toluene removed");
-    }
-    VolumeOptions options() const {
-        VolumeOptions volumes;
-        if (added_option->count() > 0) {
-            volumes.added = added;
-        }
-        if (removed_option->count() > 0) {
-            volumes.removed = removed;
-        }
-        return volumes;
-    }
-};
-
 // A value of an option that is remembered only when given.
 template <class T>
 struct Optional {
@@ -66,6 +43,18 @@ struct Optional {
     std::optional<T> get() const {
         return option->count() > 0 ? std::optional<T>(value) : std::nullopt;
     }
+};
+
+// --added/--removed, each remembered only when given.
+struct VolumeArguments {
+    Optional<int> added;
+    Optional<int> removed;
+
+    void add_to(CLI::App& command) {
+        added.add_to(command, "--added", "microliters of toluene added");
+        removed.add_to(command, "--removed", "microliters of toluene removed");
+    }
+    VolumeOptions options() const { return VolumeOptions{added.get(), removed.get()}; }
 };
 
 struct TableArguments {

@@ -12,12 +12,6 @@ namespace commands {
 
 namespace {
 
-// The limits of the change defaults dialog.
-constexpr int kLeastAdded = 10;
-constexpr int kMostAdded = 1000;
-constexpr int kLeastRemoved = 9;
-constexpr int kMostRemoved = 999;
-
 std::string open_failure_text(OpenFailure failure) {
     switch (failure) {
         case OpenFailure::kTooLarge:
@@ -27,10 +21,6 @@ std::string open_failure_text(OpenFailure failure) {
         default:
             return "cannot be opened";
     }
-}
-
-std::string whole_number(double value) {
-    return vorn::shortest_decimal(value);
 }
 
 }  // namespace
@@ -126,10 +116,10 @@ Volumes choose_volumes(CommandIo& io, std::optional<int> added, std::optional<in
         fail(io, kExitUsage, "--added and --removed go together");
     }
     if (added) {
-        if (*added < kLeastAdded || *added > kMostAdded) {
+        if (*added < vorn::kLeastAdded || *added > vorn::kMostAdded) {
             fail(io, kExitUsage, "--added: Number has to be between 10 and 1000");
         }
-        if (*removed < kLeastRemoved || *removed > kMostRemoved) {
+        if (*removed < vorn::kLeastRemoved || *removed > vorn::kMostRemoved) {
             fail(io, kExitUsage, "--removed: Number has to be between 9 and 999");
         }
         if (*removed >= *added) {
@@ -158,8 +148,8 @@ Volumes choose_volumes(CommandIo& io, std::optional<int> added, std::optional<in
 }
 
 std::string describe_volumes(const Volumes& volumes) {
-    return "toluene " + whole_number(volumes.settings.added) + " \u00B5l added, " +
-           whole_number(volumes.settings.removed) + " \u00B5l removed (" + volumes.source + ")";
+    return "toluene " + number(volumes.settings.added) + " \u00B5l added, " +
+           number(volumes.settings.removed) + " \u00B5l removed (" + volumes.source + ")";
 }
 
 std::string utf8(std::string_view cp437) {

@@ -7,13 +7,14 @@
 #include "core/counter_export.h"
 #include "core/protocol_format.h"
 #include "core/results_format.h"
+#include "platform/directory.h"
 
 namespace commands {
 
 namespace {
 
 // The longest name the full-screen file chooser lists: eight characters and ".vrf".
-constexpr std::size_t kChooserNameLength = 12;
+constexpr std::size_t kChooserNameLength = kFoundNameSize - 1;
 
 bool ends_in_vrf(const std::string& name) {
     if (name.size() < 4) {

@@ -57,6 +57,13 @@ struct Protocol {
     bool operator==(const Protocol&) const = default;
 };
 
+// The toluene volumes, in microliters, that the change defaults dialog takes (and the
+// batch commands' --added and --removed); removed must also be less than added.
+constexpr int kLeastAdded = 10;
+constexpr int kMostAdded = 1000;
+constexpr int kLeastRemoved = 9;
+constexpr int kMostRemoved = 999;
+
 // The settings of the defaults file.
 struct Settings {
     double added = 500.0;    // microliters of toluene added

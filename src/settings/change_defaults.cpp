@@ -1,4 +1,5 @@
 // Main-menu key 7: the toluene volumes or the background colour, saved at once.
+#include "core/assay.h"
 #include "platform/console.h"
 #include "settings/settings.h"
 #include "shell/dataset.h"
@@ -80,10 +81,10 @@ void change_volumes() {
 
     int t_added_temp = 0;
     int t_removed_temp = 0;
-    if (!ask_volume(8, "Enter new ammount for added toluene: ", 4, 10, 1000,
-                    "Number has to be between 10 and 1000", t_added_temp) ||
-        !ask_volume(10, "Enter new ammount for removed toluene: ", 3, 9, 999,
-                    "Number has to be between 9 and 999", t_removed_temp)) {
+    if (!ask_volume(8, "Enter new ammount for added toluene: ", 4, vorn::kLeastAdded,
+                    vorn::kMostAdded, "Number has to be between 10 and 1000", t_added_temp) ||
+        !ask_volume(10, "Enter new ammount for removed toluene: ", 3, vorn::kLeastRemoved,
+                    vorn::kMostRemoved, "Number has to be between 9 and 999", t_removed_temp)) {
         return;
     }
     if (t_removed_temp > t_added_temp) {
