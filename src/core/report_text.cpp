@@ -1,18 +1,19 @@
 #include "core/report_text.h"
 
 #include "core/dos_text.h"
+#include "core/frame_chars.h"
 
 namespace vorn {
 
 namespace {
 
-// The double-line frame characters of code page 437.
-constexpr char kTopLeft = '\xC9';
-constexpr char kTopRight = '\xBB';
-constexpr char kBottomLeft = '\xC8';
-constexpr char kBottomRight = '\xBC';
-constexpr char kHorizontal = '\xCD';
-constexpr char kVertical = '\xBA';
+// The screen's frame characters, as the bytes of the report's text.
+constexpr char kTopLeft = static_cast<char>(kFrameTopLeft);
+constexpr char kTopRight = static_cast<char>(kFrameTopRight);
+constexpr char kBottomLeft = static_cast<char>(kFrameBottomLeft);
+constexpr char kBottomRight = static_cast<char>(kFrameBottomRight);
+constexpr char kHorizontal = static_cast<char>(kFrameHorizontal);
+constexpr char kVertical = static_cast<char>(kFrameVertical);
 
 constexpr std::size_t kBlanksAfterName = 35;
 constexpr std::size_t kNameField = 13;  // "%13s"

@@ -6,7 +6,7 @@
 #include "platform/console.h"
 #include "platform/directory.h"
 #include "shell/dataset.h"
-#include "shell/frame_chars.h"
+#include "core/frame_chars.h"
 #include "shell/shell.h"
 #include "shell/text.h"
 

@@ -8,7 +8,7 @@
 #include "platform/console.h"
 #include "reports/reports.h"
 #include "shell/dataset.h"
-#include "shell/frame_chars.h"
+#include "core/frame_chars.h"
 #include "shell/shell.h"
 
 namespace {

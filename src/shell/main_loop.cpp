@@ -6,7 +6,7 @@
 #include "reports/reports.h"
 #include "settings/settings.h"
 #include "shell/dataset.h"
-#include "shell/frame_chars.h"
+#include "core/frame_chars.h"
 #include "shell/shell.h"
 
 namespace {

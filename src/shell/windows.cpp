@@ -5,7 +5,7 @@
 
 #include "platform/console.h"
 #include "shell/dataset.h"
-#include "shell/frame_chars.h"
+#include "core/frame_chars.h"
 #include "shell/shell.h"
 
 namespace {

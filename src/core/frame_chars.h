@@ -1,4 +1,5 @@
-// The code page 437 characters VORN draws its frames and key hints with.
+// The code page 437 characters VORN draws its frames and key hints with, on the screen and
+// in the printed report.
 #pragma once
 
 constexpr int kFrameTopLeft = 201;      // ╔
