@@ -13,11 +13,11 @@ namespace commands {
 namespace {
 
 std::string basal_name(const vorn::Assay& assay, const vorn::FoldResults& results) {
-    const int n = static_cast<int>(results.samples.size());
-    if (assay.basal_level < 1 || assay.basal_level > n) {
+    const std::optional<std::size_t> basal = vorn::basal_index(assay, results);
+    if (!basal) {
         return "(no basal sample: entry " + std::to_string(assay.basal_level) + ")";
     }
-    return utf8(assay.samples[static_cast<std::size_t>(assay.basal_level - 1)].name);
+    return utf8(assay.samples[*basal].name);
 }
 
 }  // namespace

@@ -52,11 +52,8 @@ FoldResults calculate_folds(const Assay& assay, const Settings& settings) {
     }
     // A basal level that names no entry of the list has no value behind it: the folds are
     // then all 0, as for a basal sample whose blank-corrected counts are 0.
-    const bool basal_in_list = assay.basal_level >= 1 && assay.basal_level <= n;
-    const double blevel =
-        basal_in_list
-            ? results.samples[static_cast<std::size_t>(assay.basal_level - 1)].blank_corrected
-            : 0.0;
+    const std::optional<std::size_t> basal = basal_index(assay, results);
+    const double blevel = basal ? results.samples[*basal].blank_corrected : 0.0;
     for (SampleResult& result : results.samples) {
         if (result.blank_corrected == 0.0 || blevel == 0.0) {
             result.fold = 0.0;
@@ -68,6 +65,14 @@ FoldResults calculate_folds(const Assay& assay, const Settings& settings) {
         }
     }
     return results;
+}
+
+std::optional<std::size_t> basal_index(const Assay& assay, const FoldResults& results) {
+    const int n = static_cast<int>(results.samples.size());
+    if (assay.basal_level < 1 || assay.basal_level > n) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(assay.basal_level - 1);
 }
 
 }  // namespace vorn

@@ -2,6 +2,8 @@
 // of every sample over the basal-level sample.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "core/assay.h"
@@ -27,5 +29,9 @@ struct FoldResults {
 // blank-corrected counts over B, or 0 when either is 0 or the basal level names no entry of
 // the list. No value is ever negative, infinite or not a number.
 FoldResults calculate_folds(const Assay& assay, const Settings& settings);
+
+// Where the basal-level sample stands in the list of `results` (counted from 0), or nothing
+// when the basal level names no entry of it.
+std::optional<std::size_t> basal_index(const Assay& assay, const FoldResults& results);
 
 }  // namespace vorn

@@ -38,11 +38,8 @@ void title_box(std::string& text, const std::string& file_name) {
 
 // The basal sample's name, or nothing when the basal level names no entry of the list.
 std::string basal_name(const Assay& assay, const FoldResults& results) {
-    const int n = static_cast<int>(results.samples.size());
-    if (assay.basal_level < 1 || assay.basal_level > n) {
-        return "";
-    }
-    return assay.samples[static_cast<std::size_t>(assay.basal_level - 1)].name;
+    const std::optional<std::size_t> basal = basal_index(assay, results);
+    return basal ? assay.samples[*basal].name : "";
 }
 
 void assay_header(std::string& text, const Assay& assay, const FoldResults& results) {
