@@ -8,6 +8,7 @@
 #include "core/dos_text.h"
 #include "core/fold_calculation.h"
 #include "core/replicates.h"
+#include "core/text_encoding.h"
 
 namespace commands {
 
@@ -24,10 +25,7 @@ std::string json_number(const std::optional<double>& value) {
 // A text padded with blanks to `width` characters (not bytes: names may hold letters such
 // as ä, two bytes in UTF-8).
 std::string padded(const std::string& text, std::size_t width) {
-    std::size_t characters = 0;
-    for (const char c : text) {
-        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    }
+    const std::size_t characters = vorn::utf8_length(text);
     return characters >= width ? text : text + std::string(width - characters, ' ');
 }
 

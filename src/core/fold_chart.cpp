@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/dos_text.h"
+#include "core/text_encoding.h"
 
 namespace vorn {
 
@@ -51,12 +52,6 @@ std::string xml_escaped(const std::string& text) {
     return escaped;
 }
 
-std::size_t characters(const std::string& utf8) {
-    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 // Tick spacing: 1, 2, 2.5 or 5 times a power of ten, for about five ticks up to `top`.
 struct Ticks {
     double step = 1.0;
@@ -88,13 +83,13 @@ class Layout {
         std::size_t longest_label = 0;
         for (const ChartBar& bar : chart.bars) {
             highest = std::max(highest, bar.fold + bar.spread.value_or(0.0));
-            longest_label = std::max(longest_label, characters(bar.label));
+            longest_label = std::max(longest_label, utf8_length(bar.label));
         }
         ticks_ = ticks_for(highest * 1.05);
         top_value_ = ticks_.step * ticks_.count;
         const double bar_count = static_cast<double>(std::max<std::size_t>(chart.bars.size(), 1));
         const double note_width =
-            static_cast<double>(characters(chart.note)) * kNoteCharacterWidth + 16.0;
+            static_cast<double>(utf8_length(chart.note)) * kNoteCharacterWidth + 16.0;
         width_ = std::max({kLeastWidth, note_width, kLeft + kLeastBarPitch * bar_count + kRight});
         bar_count_ = bar_count;
         pitch_ = std::clamp((width_ - kLeft - kRight) / bar_count, kLeastBarPitch, kMostBarPitch);

@@ -60,6 +60,14 @@ bool is_utf8(std::string_view bytes) {
     return true;
 }
 
+std::size_t utf8_length(std::string_view utf8) {
+    std::size_t characters = 0;
+    for (const char c : utf8) {
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return characters;
+}
+
 std::string latin1_to_utf8(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size() + bytes.size() / 4);

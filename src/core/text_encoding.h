@@ -2,6 +2,7 @@
 // page 437 names.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@ namespace vorn {
 
 // True when the bytes are well-formed UTF-8.
 bool is_utf8(std::string_view bytes);
+// How many characters the UTF-8 text holds (not bytes: "ä" is two bytes, one character).
+std::size_t utf8_length(std::string_view utf8);
 // Latin-1 bytes as UTF-8.
 std::string latin1_to_utf8(std::string_view bytes);
 
