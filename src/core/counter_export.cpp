@@ -352,30 +352,21 @@ class ExportReader {
     Parsed<CounterExport> read(std::string_view bytes) {
         const std::string text = decoded_text(bytes);
         Scanner scanner(text);
+        std::vector<Row> rows;
         Parsed<CounterExport> parsed;
         if (!find_header(scanner, options_, header_)) {
-            return failure(scanner.line(),
-                           "no header row with the counts column (" + counts_column_names() + ")");
-        }
-        std::vector<Row> rows;
-        if (!read_rows(scanner, rows) || !read_counts(rows) || !assign_names(rows)) {
-            parsed.error = error_;
+            fail(scanner.line(),
+                 "no header row with the counts column (" + counts_column_names() + ")");
+        } else if (read_rows(scanner, rows) && read_counts(rows) && assign_names(rows) &&
+                   build_assay(rows)) {
+            parsed.value = std::move(result_);
             return parsed;
         }
-        if (!build_assay(rows)) {
-            parsed.error = error_;
-            return parsed;
-        }
-        parsed.value = std::move(result_);
+        parsed.error = error_;
         return parsed;
     }
 
   private:
-    Parsed<CounterExport> failure(int line, std::string what) {
-        Parsed<CounterExport> parsed;
-        parsed.error = FileError{file_name_, line, std::move(what)};
-        return parsed;
-    }
     bool fail(int line, std::string what) {
         error_ = FileError{file_name_, line, std::move(what)};
         return false;
@@ -412,11 +403,9 @@ class ExportReader {
                 continue;
             }
             Row row{record.line, "", counts, 0.0};
-            if (names && !options_.protocol) {
-                row.name = std::string(trimmed(record.fields[*names]));
-            }
-            if (!names && !options_.protocol) {
-                row.name = "S" + std::to_string(rows.size() + 1);
+            if (!options_.protocol) {
+                row.name = names ? std::string(trimmed(record.fields[*names]))
+                                 : "S" + std::to_string(rows.size() + 1);
             }
             rows.push_back(std::move(row));
         }

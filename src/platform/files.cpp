@@ -153,8 +153,7 @@ FileStamp file_stamp_read(const TextFile* file) {
 bool file_exists(const char* name) {
     // A file that exists counts even when it cannot be read, so that it is never replaced
     // without the question; a directory of that name does not count.
-    struct stat status;
-    return file_system().stat(name, status) && S_ISREG(status.st_mode);
+    return file_stamp(name).exists;
 }
 
 FileStamp file_stamp(const char* name) {
