@@ -1,0 +1,117 @@
+// Fixed-width printouts: columns aligned with blanks under a header whose names may hold
+// single blanks. The header words' places set the columns, so that "dex 1nM" under
+// "Sample Name" stays one name.
+#include <algorithm>
+
+#include "core/export_layout.h"
+
+namespace vorn {
+
+namespace {
+
+struct Word {
+    std::size_t begin = 0;  // characters from the line's start
+    std::size_t end = 0;
+    std::size_t byte_begin = 0;
+    std::size_t byte_end = 0;
+};
+
+bool continues_character(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The line's words; two of them are one when `joined_by_one_blank` and a single blank sets
+// them apart.
+std::vector<Word> words_of(std::string_view line, bool joined_by_one_blank) {
+    std::vector<Word> words;
+    std::size_t column = 0;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        if (is_blank(line[at])) {
+            ++at;
+            ++column;
+            continue;
+        }
+        Word word{column, column, at, at};
+        while (at < line.size() && !is_blank(line[at])) {
+            if (!continues_character(line[at])) {
+                ++column;
+            }
+            ++at;
+        }
+        word.end = column;
+        word.byte_end = at;
+        if (joined_by_one_blank && !words.empty() && words.back().end + 1 == word.begin) {
+            words.back().end = word.end;
+            words.back().byte_end = word.byte_end;
+        } else {
+            words.push_back(word);
+        }
+    }
+    return words;
+}
+
+// How far a word lies from a column's header name (0 when under it), and how much of it
+// lies under the name.
+std::size_t distance(const Word& word, const FixedColumn& column) {
+    if (word.end <= column.begin) {
+        return column.begin - word.end + 1;
+    }
+    if (word.begin >= column.end) {
+        return word.begin - column.end + 1;
+    }
+    return 0;
+}
+
+std::size_t overlap(const Word& word, const FixedColumn& column) {
+    const std::size_t begin = std::max(word.begin, column.begin);
+    const std::size_t end = std::min(word.end, column.end);
+    return end > begin ? end - begin : 0;
+}
+
+}  // namespace
+
+std::vector<FixedColumn> fixed_columns(std::string_view header) {
+    std::vector<FixedColumn> columns;
+    for (const Word& word : words_of(header, true)) {
+        columns.push_back(FixedColumn{
+            word.begin, word.end,
+            std::string(header.substr(word.byte_begin, word.byte_end - word.byte_begin))});
+    }
+    return columns;
+}
+
+std::vector<std::string> fixed_fields(std::string_view line,
+                                      const std::vector<FixedColumn>& columns) {
+    std::vector<std::string> fields(columns.size());
+    if (columns.empty()) {
+        return fields;
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> bytes(columns.size(), {0, 0});
+    for (const Word& word : words_of(line, false)) {
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < columns.size(); ++i) {
+            const std::size_t d = distance(word, columns[i]);
+            const std::size_t best_d = distance(word, columns[best]);
+            if (d < best_d ||
+                (d == best_d && overlap(word, columns[i]) > overlap(word, columns[best]))) {
+                best = i;
+            }
+        }
+        auto& [begin, end] = bytes[best];
+        if (begin == end) {
+            begin = word.byte_begin;
+        }
+        end = word.byte_end;
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        fields[i] = std::string(line.substr(bytes[i].first, bytes[i].second - bytes[i].first));
+    }
+    return fields;
+}
+
+std::size_t word_count(std::string_view line) {
+    return words_of(line, false).size();
+}
+
+}  // namespace vorn
