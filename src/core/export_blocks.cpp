@@ -49,8 +49,10 @@ class KeyBlockReader {
     Parsed<ExportTable> read() {
         TextCursor cursor(text_);
         std::vector<Pair> block;
+        int last_line = 1;
         while (!cursor.at_end() && !ended_) {
             const int line = cursor.line();
+            last_line = line;
             const std::string_view content = cursor.take_line();
             Pair pair{line, "", ""};
             if (trimmed(content).empty()) {
@@ -67,7 +69,7 @@ class KeyBlockReader {
         end_block(block);
         Parsed<ExportTable> parsed;
         if (error_.line == 0 && table_.entries.empty()) {
-            error_ = FileError{file_name_, cursor.line(),
+            error_ = FileError{file_name_, last_line,
                                "no block of key/value lines holds counts (a key " +
                                    counts_column_names(options_) +
                                    "); --cpm-column NAME names the key, --layout rows, grid or "

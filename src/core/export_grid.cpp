@@ -94,8 +94,10 @@ bool read_grid(std::string_view text, const std::string& file_name, const Export
                Grid& grid, FileError& error) {
     TextCursor cursor(text);
     char delimiter = '\0';
+    int last_line = 1;
     while (!cursor.at_end() && grid.header_line == 0) {
         const int line = cursor.line();
+        last_line = line;
         const std::string_view content = cursor.take_line();
         if (is_grid_header(content, cursor.peek_line(), options)) {
             grid.header_line = line;
@@ -104,7 +106,7 @@ bool read_grid(std::string_view text, const std::string& file_name, const Export
         }
     }
     if (grid.header_line == 0) {
-        error = FileError{file_name, cursor.line(),
+        error = FileError{file_name, last_line,
                           "no plate grid: VORN looks for a row of column numbers (1 2 3 ...) "
                           "followed by a row headed A; --layout rows, blocks or fixed reads "
                           "another layout"};

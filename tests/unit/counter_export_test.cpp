@@ -531,7 +531,7 @@ TEST(CounterExport, KeyValueBlocks) {
     const auto none = parse("Sample,CPM\na,1\n", options);
     ASSERT_FALSE(none.ok());
     EXPECT_EQ(vorn::describe(none.error),
-              "export.csv:3: no block of key/value lines holds counts (a key CPM, CPMA, CCPM1 or "
+              "export.csv:2: no block of key/value lines holds counts (a key CPM, CPMA, CCPM1 or "
               "CPM1); --cpm-column NAME names the key, --layout rows, grid or fixed reads another "
               "layout");
 }
