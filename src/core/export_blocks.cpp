@@ -9,10 +9,13 @@ namespace vorn {
 
 namespace {
 
+// A key and its value, as views of the export's text.
 struct Pair {
     int line = 0;
-    std::string key;
-    std::string value;
+    std::string_view key;
+    std::string_view value;
+    std::string compared;  // the key as keys are compared
+    bool counts = false;   // the key names the counts
 };
 
 bool starts_with_number(std::string_view text) {
@@ -22,17 +25,22 @@ bool starts_with_number(std::string_view text) {
 
 // A line as a key and a value set apart by ':', ';', '=' or a tab; false for any other line
 // and for a key that is a number (a spectrum's channel).
-bool split_pair(std::string_view line, std::string& key, std::string& value) {
-    const std::size_t mark = line.find_first_of(":;=\t");
-    if (mark == std::string_view::npos) {
+bool split_pair(std::string_view line, std::string_view& key, std::string_view& value) {
+    const char* const begin = line.data();
+    const char* at = begin;
+    while (at != begin + line.size() && *at != ':' && *at != ';' && *at != '=' && *at != '\t') {
+        ++at;
+    }
+    const auto mark = static_cast<std::size_t>(at - begin);
+    if (mark == line.size()) {
         return false;
     }
     const std::string_view key_text = trimmed(line.substr(0, mark));
     if (key_text.empty() || starts_with_number(key_text)) {
         return false;
     }
-    key = std::string(key_text);
-    value = std::string(trimmed(line.substr(mark + 1)));
+    key = key_text;
+    value = trimmed(line.substr(mark + 1));
     return true;
 }
 
@@ -54,13 +62,15 @@ class KeyBlockReader {
             const int line = cursor.line();
             last_line = line;
             const std::string_view content = cursor.take_line();
-            Pair pair{line, "", ""};
+            Pair pair{line, {}, {}, "", false};
             if (trimmed(content).empty()) {
                 end_block(block);
             } else if (split_pair(content, pair.key, pair.value)) {
-                const std::string key = column_key(pair.key);
+                pair.compared = column_key(pair.key);
+                pair.counts =
+                    may_name_counts(pair.key, options_) && is_counts_name(pair.key, options_);
                 if (std::any_of(block.begin(), block.end(),
-                                [&](const Pair& p) { return column_key(p.key) == key; })) {
+                                [&](const Pair& p) { return p.compared == pair.compared; })) {
                     end_block(block);
                 }
                 block.push_back(std::move(pair));
@@ -92,9 +102,14 @@ class KeyBlockReader {
     }
 
     void take_block(const std::vector<Pair>& block) {
+        const bool with_counts =
+            std::any_of(block.begin(), block.end(), [](const Pair& pair) { return pair.counts; });
+        if (!with_counts && table_.entries.empty()) {
+            return;  // run information before the first sample
+        }
         std::vector<std::string> keys;
         for (const Pair& pair : block) {
-            keys.push_back(pair.key);
+            keys.emplace_back(pair.key);
         }
         const auto counts = find_counts_column(keys, options_);
         bool missing = false;
@@ -130,9 +145,9 @@ class KeyBlockReader {
             table_.notes.push_back({count.line, "no counts; the block is skipped"});
             return;
         }
-        ExportEntry entry{count.line, "", count.value};
+        ExportEntry entry{count.line, "", std::string(count.value)};
         if (names) {
-            entry.name = block[*names].value;
+            entry.name = std::string(block[*names].value);
         } else {
             entry.name = "S";
             entry.name += std::to_string(table_.entries.size() + 1);
@@ -151,10 +166,10 @@ class KeyBlockReader {
 }  // namespace
 
 bool is_counts_pair(std::string_view line, const ExportOptions& options) {
-    std::string key;
-    std::string value;
-    return split_pair(line, key, value) && is_number(value) &&
-           find_counts_column({key}, options).has_value();
+    std::string_view key;
+    std::string_view value;
+    return may_name_counts(line, options) && split_pair(line, key, value) &&
+           is_counts_name(key, options) && is_number(value);
 }
 
 Parsed<ExportTable> read_key_blocks(std::string_view text, const std::string& file_name,

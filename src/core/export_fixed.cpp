@@ -24,23 +24,25 @@ bool continues_character(char c) {
 // them apart.
 std::vector<Word> words_of(std::string_view line, bool joined_by_one_blank) {
     std::vector<Word> words;
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
     std::size_t column = 0;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        if (is_blank(line[at])) {
+    const char* at = begin;
+    while (at != end) {
+        if (is_blank(*at)) {
             ++at;
             ++column;
             continue;
         }
-        Word word{column, column, at, at};
-        while (at < line.size() && !is_blank(line[at])) {
-            if (!continues_character(line[at])) {
+        Word word{column, column, static_cast<std::size_t>(at - begin), 0};
+        while (at != end && !is_blank(*at)) {
+            if (!continues_character(*at)) {
                 ++column;
             }
             ++at;
         }
         word.end = column;
-        word.byte_end = at;
+        word.byte_end = static_cast<std::size_t>(at - begin);
         if (joined_by_one_blank && !words.empty() && words.back().end + 1 == word.begin) {
             words.back().end = word.end;
             words.back().byte_end = word.byte_end;

@@ -45,7 +45,8 @@ int letter_row(std::string_view field) {
 
 // How many columns a header of column numbers numbers (1, 2, ... n), or 0. The numbers
 // begin in the first field or, after a label or an empty field, in the second.
-std::size_t numbered_columns(const std::vector<std::string>& fields) {
+template <class Fields>
+std::size_t numbered_columns(const Fields& fields) {
     const std::size_t first = !fields.empty() && fields[0] == "1" ? 0 : 1;
     if (fields.size() < first + 2 || fields.size() - first > kColumns384) {
         return 0;
@@ -376,12 +377,23 @@ class PlateGridReader {
 
 bool is_grid_header(std::string_view line, std::string_view next_line,
                     const ExportOptions& options) {
-    const char delimiter = line_delimiter(options, line);
-    if (numbered_columns(fields_of_line(line, delimiter)) == 0) {
+    // Cheap tests first: the next line begins with A, this one holds a 1.
+    const std::string_view next_start = trimmed(next_line);
+    if (next_start.empty() || (next_start[0] != 'A' && next_start[0] != 'a') ||
+        line.find('1') == std::string_view::npos) {
         return false;
     }
-    const std::vector<std::string> next = fields_of_line(next_line, delimiter);
-    return !next.empty() && letter_row(next[0]) == 0;
+    const char delimiter = line_delimiter(options, line);
+    std::vector<std::string_view> fields;
+    line_views(line, delimiter, fields);
+    while (!fields.empty() && fields.back().empty()) {
+        fields.pop_back();
+    }
+    if (numbered_columns(fields) == 0) {
+        return false;
+    }
+    line_views(next_line, delimiter, fields);
+    return !fields.empty() && letter_row(fields[0]) == 0;
 }
 
 Parsed<ExportTable> read_plate_grid(std::string_view text, const std::string& file_name,

@@ -53,14 +53,87 @@ std::optional<std::size_t> counts_column_number(const ExportOptions& options) {
     return number > 0 ? std::optional<std::size_t>(number) : std::nullopt;
 }
 
-std::optional<std::size_t> find_column(const std::vector<std::string>& names,
-                                       std::string_view wanted) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (same_column(names[i], wanted)) {
-            return i;
+namespace {
+
+// The first of the names that is one of `wanted`, the wanted names tried in their order.
+// Each name's key is made once, however many names are tried.
+template <class Names, class Wanted>
+std::optional<std::size_t> first_column(const Names& names, const Wanted& wanted) {
+    std::vector<std::string> keys;
+    std::vector<std::string> without_units;
+    keys.reserve(names.size());
+    without_units.reserve(names.size());
+    for (const std::string_view name : names) {
+        keys.push_back(column_key(name));
+        without_units.push_back(column_key_without_units(name));
+    }
+    for (const std::string_view name : wanted) {
+        const std::string key = column_key(name);
+        if (key.empty()) {
+            continue;
+        }
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (keys[i] == key || without_units[i] == key) {
+                return i;
+            }
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::size_t> find_column(const std::vector<std::string>& names,
+                                       std::string_view wanted) {
+    return first_column(names, std::initializer_list<std::string_view>{wanted});
+}
+
+bool is_counts_name(std::string_view name, const ExportOptions& options) {
+    if (!options.cpm_column.empty() && !counts_column_number(options)) {
+        return same_column(name, options.cpm_column);
+    }
+    return std::any_of(std::begin(kCountsColumns), std::end(kCountsColumns),
+                       [&](std::string_view counts) { return same_column(name, counts); });
+}
+
+namespace {
+
+// True when the text's key characters (in lower case, as column_key keeps them) hold
+// `part`, one of "cpm" and "count", without a gap: a name's key lies in its line's.
+bool keys_hold(std::string_view text, std::string_view part) {
+    // Most lines hold no 'c' at all: memchr tells at once.
+    if (text.find('c') == std::string_view::npos && text.find('C') == std::string_view::npos) {
+        return false;
+    }
+    const char* const wanted = part.data();
+    std::size_t matched = 0;
+    const char* const end = text.data() + text.size();
+    for (const char* at = text.data(); at != end; ++at) {
+        char c = *at;
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '#' || c == '%' ||
+              static_cast<unsigned char>(c) >= 0x80)) {
+            continue;
+        }
+        // Neither "cpm" nor "count" begins again inside itself, so a mismatch starts over.
+        matched = c == wanted[matched] ? matched + 1 : c == wanted[0] ? 1 : 0;
+        if (matched == part.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool may_name_counts(std::string_view line, const ExportOptions& options) {
+    if (!options.cpm_column.empty() && !counts_column_number(options)) {
+        const std::string key = column_key(options.cpm_column);
+        return !key.empty() && (line.find_first_of("([{") != std::string_view::npos ||
+                                column_key(line).find(key) != std::string::npos);
+    }
+    // Every name of the counts that counters write holds one of these.
+    return keys_hold(line, "cpm") || keys_hold(line, "count");
 }
 
 std::optional<std::size_t> find_counts_column(const std::vector<std::string>& names,
@@ -68,12 +141,15 @@ std::optional<std::size_t> find_counts_column(const std::vector<std::string>& na
     if (!options.cpm_column.empty() && !counts_column_number(options)) {
         return find_column(names, options.cpm_column);
     }
-    for (const std::string_view name : kCountsColumns) {
-        if (const auto column = find_column(names, name)) {
-            return column;
-        }
+    return first_column(names, kCountsColumns);
+}
+
+std::optional<std::size_t> find_counts_column(const std::vector<std::string_view>& names,
+                                              const ExportOptions& options) {
+    if (!options.cpm_column.empty() && !counts_column_number(options)) {
+        return first_column(names, std::initializer_list<std::string_view>{options.cpm_column});
     }
-    return std::nullopt;
+    return first_column(names, kCountsColumns);
 }
 
 std::optional<std::size_t> find_names_column(const std::vector<std::string>& names,
@@ -84,17 +160,10 @@ std::optional<std::size_t> find_names_column(const std::vector<std::string>& nam
         missing = !column;
         return column;
     }
-    for (const std::string_view name : kNameColumns) {
-        if (const auto column = find_column(names, name)) {
-            return column;
-        }
+    if (const auto column = first_column(names, kNameColumns)) {
+        return column;
     }
-    for (const std::string_view name : kPositionColumns) {
-        if (const auto column = find_column(names, name)) {
-            return column;
-        }
-    }
-    return std::nullopt;
+    return first_column(names, kPositionColumns);
 }
 
 std::string counts_column_names(const ExportOptions& options) {
@@ -109,18 +178,20 @@ bool is_summary_name(std::string_view name) {
     if (!name.empty() && name.back() == ':') {
         name.remove_suffix(1);
     }
-    // "Std. Dev." and "Std Dev" are one name; the letters decide.
-    std::string key;
+    // "Std. Dev." and "Std Dev" are one name; the letters decide. No summary name is long.
+    char key[8];
+    std::size_t size = 0;
     for (const char c : name) {
         if (c == ' ' || c == '.') {
             continue;
         }
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '%')) {
+        if (size == sizeof key || !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '%')) {
             return false;
         }
-        key += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        key[size++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     }
-    return std::find(std::begin(kSummaryNames), std::end(kSummaryNames), key) !=
+    const std::string_view letters(key, size);
+    return std::find(std::begin(kSummaryNames), std::end(kSummaryNames), letters) !=
            std::end(kSummaryNames);
 }
 

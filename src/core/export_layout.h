@@ -56,6 +56,8 @@ std::optional<std::size_t> counts_column_number(const ExportOptions& options);
 // write, in the order they are looked for.
 std::optional<std::size_t> find_counts_column(const std::vector<std::string>& names,
                                               const ExportOptions& options);
+std::optional<std::size_t> find_counts_column(const std::vector<std::string_view>& names,
+                                              const ExportOptions& options);
 // The names column: the option's (nullopt with `missing` set when the names lack it), else
 // a name column, else a position column.
 std::optional<std::size_t> find_names_column(const std::vector<std::string>& names,
@@ -63,6 +65,10 @@ std::optional<std::size_t> find_names_column(const std::vector<std::string>& nam
 // The column holding `wanted`, compared as header names are.
 std::optional<std::size_t> find_column(const std::vector<std::string>& names,
                                        std::string_view wanted);
+// True when `name` is the counts column (or key).
+bool is_counts_name(std::string_view name, const ExportOptions& options);
+// False when the line cannot name the counts column: a quick test before it is split.
+bool may_name_counts(std::string_view line, const ExportOptions& options);
 // The names the counts column is looked for by, for messages.
 std::string counts_column_names(const ExportOptions& options);
 

@@ -22,6 +22,26 @@ std::vector<std::string> fields_of_line(std::string_view line, char delimiter) {
     return std::move(record.fields);
 }
 
+// How many fields of text a line holds (as many as fields_of_line gives that are not empty,
+// quotes aside), counted without making them.
+std::size_t field_count(std::string_view line, char delimiter) {
+    if (delimiter == '\0') {
+        return word_count(line);
+    }
+    std::size_t fields = 0;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t end = line.find(delimiter, at);
+        const std::string_view field =
+            line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        fields += trimmed(field).empty() ? 0 : 1;
+        if (end == std::string_view::npos) {
+            return fields;
+        }
+        at = end + 1;
+    }
+}
+
 bool is_number(std::string_view field) {
     return table_number(field, ExportDecimal::kPoint) || table_number(field, ExportDecimal::kComma);
 }
@@ -50,17 +70,21 @@ FileError no_counts_column(std::string_view text, const std::string& file_name,
                            const ExportOptions& options) {
     TextCursor cursor(text);
     int best_line = 0;
-    std::vector<std::string> best;
+    std::string_view best_content;
+    std::size_t most_fields = 0;
     while (!cursor.at_end()) {
         const int line = cursor.line();
         const std::string_view content = cursor.take_line();
-        std::vector<std::string> fields = fields_of_line(content, line_delimiter(options, content));
-        fields.erase(std::remove(fields.begin(), fields.end(), std::string()), fields.end());
-        if (fields.size() > best.size()) {
-            best = std::move(fields);
+        const std::size_t fields = field_count(content, line_delimiter(options, content));
+        if (fields > most_fields) {
+            most_fields = fields;
+            best_content = content;
             best_line = line;
         }
     }
+    std::vector<std::string> best =
+        fields_of_line(best_content, line_delimiter(options, best_content));
+    best.erase(std::remove(best.begin(), best.end(), std::string()), best.end());
     if (best.empty()) {
         return FileError{file_name, cursor.line(),
                          "the export is empty: no table with a counts column (" +
@@ -243,22 +267,27 @@ class RowTableReader {
 
 bool is_row_header(std::string_view line, std::string_view next_line,
                    const ExportOptions& options) {
-    if (is_counts_pair(line, options)) {
+    const auto number = counts_column_number(options);
+    if ((!number && !may_name_counts(line, options)) || is_counts_pair(line, options)) {
         return false;
     }
     const char delimiter = line_delimiter(options, line);
-    const std::vector<std::string> names = fields_of_line(line, delimiter);
-    if (const auto number = counts_column_number(options)) {
-        // A column given by its number: the header is the line above the first number there.
-        // Its first row has as many fields, split at the same delimiter.
-        const std::vector<std::string> next = fields_of_line(next_line, delimiter);
-        return names.size() >= std::max<std::size_t>(*number, 2) && next.size() == names.size() &&
-               (options.delimiter != ExportDelimiter::kAuto ||
-                delimiter_of_line(next_line) == delimiter) &&
-               !names[*number - 1].empty() && !is_number(names[*number - 1]) &&
-               is_number(next[*number - 1]);
+    std::vector<std::string_view> names;
+    line_views(line, delimiter, names);
+    if (!number) {
+        return find_counts_column(names, options).has_value();
     }
-    return find_counts_column(names, options).has_value();
+    // A column given by its number: the header is the line above the first number there,
+    // and its first row has as many fields, split at the same delimiter.
+    if (names.size() < std::max<std::size_t>(*number, 2) || names[*number - 1].empty() ||
+        is_number(names[*number - 1]) ||
+        (options.delimiter == ExportDelimiter::kAuto &&
+         delimiter_of_line(next_line) != delimiter)) {
+        return false;
+    }
+    std::vector<std::string_view> next;
+    line_views(next_line, delimiter, next);
+    return next.size() == names.size() && is_number(next[*number - 1]);
 }
 
 Parsed<ExportTable> read_row_table(std::string_view text, const std::string& file_name,

@@ -1,6 +1,7 @@
 #include "core/export_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/cp437.h"
 #include "core/text_encoding.h"
@@ -65,6 +66,25 @@ bool looks_like_utf16(std::string_view bytes, bool& big_endian) {
     }
     big_endian = even_zero;
     return true;
+}
+
+// Latin-1 bytes as UTF-8, written straight into their place (every byte from 0x80 on
+// becomes two).
+std::string latin1_text(std::string_view bytes) {
+    const auto high = static_cast<std::size_t>(std::count_if(
+        bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    std::string text(bytes.size() + high, '\0');
+    char* out = text.data();
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            *out++ = c;
+        } else {
+            *out++ = static_cast<char>(0xC0 | (byte >> 6));
+            *out++ = static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return text;
 }
 
 // The code point that begins at `at` and its length; U+FFFD for a byte that does not begin
@@ -135,7 +155,9 @@ std::string decoded_export_text(std::string_view bytes) {
     } else if (bool big_endian = false; looks_like_utf16(bytes, big_endian)) {
         return utf16_to_utf8(bytes, big_endian);
     }
-    return is_utf8(bytes) ? std::string(bytes) : latin1_to_utf8(bytes);
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii || is_utf8(bytes) ? std::string(bytes) : latin1_text(bytes);
 }
 
 bool is_blank(char c) {
@@ -143,26 +165,28 @@ bool is_blank(char c) {
 }
 
 std::string_view trimmed(std::string_view text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
     for (;;) {
-        if (!text.empty() && is_blank(text.front())) {
-            text.remove_prefix(1);
-        } else if (text.substr(0, kNoBreakSpace.size()) == kNoBreakSpace) {
-            text.remove_prefix(kNoBreakSpace.size());
+        if (begin != end && is_blank(*begin)) {
+            ++begin;
+        } else if (end - begin >= 2 && begin[0] == kNoBreakSpace[0] &&
+                   begin[1] == kNoBreakSpace[1]) {
+            begin += 2;
         } else {
             break;
         }
     }
     for (;;) {
-        if (!text.empty() && is_blank(text.back())) {
-            text.remove_suffix(1);
-        } else if (text.size() >= kNoBreakSpace.size() &&
-                   text.substr(text.size() - kNoBreakSpace.size()) == kNoBreakSpace) {
-            text.remove_suffix(kNoBreakSpace.size());
+        if (begin != end && is_blank(end[-1])) {
+            --end;
+        } else if (end - begin >= 2 && end[-2] == kNoBreakSpace[0] && end[-1] == kNoBreakSpace[1]) {
+            end -= 2;
         } else {
             break;
         }
     }
-    return text;
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
 std::string shown_text(std::string_view utf8) {
@@ -191,16 +215,54 @@ std::string column_key(std::string_view name) {
     return key;
 }
 
+namespace {
+
+// The next character of a name that counts for its key, in lower case; '\0' at the end.
+char next_key_char(const char*& at, const char* end) {
+    while (at != end) {
+        const char c = *at++;
+        if (is_key_char(c)) {
+            return lower(c);
+        }
+    }
+    return '\0';
+}
+
+// column_key(a) == column_key(b), without making either.
+bool same_key(std::string_view a, std::string_view b) {
+    const char* at_a = a.data();
+    const char* at_b = b.data();
+    for (;;) {
+        const char x = next_key_char(at_a, a.data() + a.size());
+        if (x != next_key_char(at_b, b.data() + b.size())) {
+            return false;
+        }
+        if (x == '\0') {
+            return true;
+        }
+    }
+}
+
+bool has_bracket(std::string_view name) {
+    return name.find('(') != std::string_view::npos || name.find('[') != std::string_view::npos ||
+           name.find('{') != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string column_key_without_units(std::string_view name) {
+    return has_bracket(name) ? column_key(without_units(name)) : std::string();
+}
+
 bool same_column(std::string_view header, std::string_view wanted) {
-    const std::string key = column_key(wanted);
-    if (key.empty()) {
+    const char* at = wanted.data();
+    if (next_key_char(at, wanted.data() + wanted.size()) == '\0') {
         return false;
     }
-    if (column_key(header) == key) {
+    if (same_key(header, wanted)) {
         return true;
     }
-    return header.find_first_of("([{") != std::string_view::npos &&
-           column_key(without_units(header)) == key;
+    return has_bracket(header) && same_key(without_units(header), wanted);
 }
 
 // ---- Lines ------------------------------------------------------------------------------
@@ -214,9 +276,24 @@ void TextCursor::take_line_end() {
 }
 
 std::string_view TextCursor::peek_line() const {
-    const std::size_t end = text_.find_first_of("\r\n", position_);
-    return text_.substr(position_,
-                        end == std::string_view::npos ? std::string_view::npos : end - position_);
+    const char* const begin = text_.data() + position_;
+    if (peeked_from_ != position_) {
+        // A line feed is found with memchr, then a carriage return before it.
+        const std::size_t rest = text_.size() - position_;
+        if (rest == 0) {
+            return {};
+        }
+        const void* feed = std::memchr(begin, '\n', rest);
+        std::size_t end = feed != nullptr
+                              ? static_cast<std::size_t>(static_cast<const char*>(feed) - begin)
+                              : rest;
+        if (const void* carriage_return = std::memchr(begin, '\r', end)) {
+            end = static_cast<std::size_t>(static_cast<const char*>(carriage_return) - begin);
+        }
+        peeked_from_ = position_;
+        peeked_end_ = position_ + end;
+    }
+    return std::string_view(begin, peeked_end_ - position_);
 }
 
 std::string_view TextCursor::take_line() {
@@ -248,20 +325,21 @@ bool has_text(std::string_view line) {
 // A line without quotes, the common case, split without looking at each character twice.
 void split_plain_line(std::string_view line, char delimiter, std::vector<std::string>& fields) {
     if (delimiter == '\0') {
-        std::size_t at = 0;
+        const char* at = line.data();
+        const char* const end = at + line.size();
         for (;;) {
-            while (at < line.size() && is_blank(line[at])) {
+            while (at != end && is_blank(*at)) {
                 ++at;
             }
-            if (at == line.size()) {
+            if (at == end) {
                 return;
             }
-            std::size_t end = at;
-            while (end < line.size() && !is_blank(line[end])) {
-                ++end;
+            const char* word_end = at;
+            while (word_end != end && !is_blank(*word_end)) {
+                ++word_end;
             }
-            fields.emplace_back(line.substr(at, end - at));
-            at = end;
+            fields.emplace_back(at, static_cast<std::size_t>(word_end - at));
+            at = word_end;
         }
     }
     std::size_t at = 0;
@@ -335,6 +413,80 @@ bool split_quoted_record(TextCursor& cursor, char delimiter, bool one_line, Reco
 }
 
 }  // namespace
+
+namespace {
+
+// The closing quote of a quoted field whose text begins at `at` (a doubled quote is part of
+// the text), or the end.
+const char* closing_quote(const char* at, const char* end) {
+    while (at != end) {
+        if (*at == '"') {
+            if (at + 1 == end || at[1] != '"') {
+                return at;
+            }
+            ++at;
+        }
+        ++at;
+    }
+    return end;
+}
+
+std::string_view view_of(const char* begin, const char* end) {
+    return trimmed(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+}
+
+}  // namespace
+
+void line_views(std::string_view line, char delimiter, std::vector<std::string_view>& fields) {
+    fields.clear();
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    if (delimiter == '\0') {
+        for (;;) {
+            while (at != end && is_blank(*at)) {
+                ++at;
+            }
+            if (at == end) {
+                return;
+            }
+            const char* begin = at;
+            if (*at == '"') {
+                begin = at + 1;
+                at = closing_quote(begin, end);
+                fields.push_back(view_of(begin, at));
+                while (at != end && !is_blank(*at)) {
+                    ++at;
+                }
+                continue;
+            }
+            while (at != end && !is_blank(*at)) {
+                ++at;
+            }
+            fields.push_back(view_of(begin, at));
+        }
+    }
+    for (;;) {
+        const char* first = at;
+        while (first != end && is_blank(*first) && *first != delimiter) {
+            ++first;
+        }
+        const char* begin = at;
+        const char* field_end = nullptr;
+        if (first != end && *first == '"') {
+            begin = first + 1;
+            field_end = closing_quote(begin, end);
+            at = field_end;
+        }
+        while (at != end && *at != delimiter) {
+            ++at;
+        }
+        fields.push_back(view_of(begin, field_end != nullptr ? field_end : at));
+        if (at == end) {
+            return;
+        }
+        ++at;  // past the delimiter: a field follows, if only an empty one
+    }
+}
 
 bool read_record(TextCursor& cursor, char delimiter, bool one_line, Record& record) {
     record.line = cursor.line();

@@ -26,6 +26,8 @@ std::string shown_text(std::string_view utf8);
 // A name of a column or key as it is compared: its letters, digits, '#' and '%', in lower
 // case ("CPM (A)", "CPM-A" and "cpm a" are all "cpma").
 std::string column_key(std::string_view name);
+// The key of the name without its units in brackets; empty when it has no brackets.
+std::string column_key_without_units(std::string_view name);
 // True when a column named `header` is the column `wanted`: the same key, or the same once
 // a unit in brackets is left out ("CPM [1/min]" is CPM; "CPM (A)" keeps its window letter).
 bool same_column(std::string_view header, std::string_view wanted);
@@ -42,22 +44,30 @@ class TextCursor {
     // The rest of the current line, the cursor left where it is.
     std::string_view peek_line() const;
     // For the record reader: the character at the cursor, and moving on.
-    bool at_line_end() const { return text_[position_] == '\n' || text_[position_] == '\r'; }
-    char peek() const { return text_[position_]; }
-    char take() { return text_[position_++]; }
+    bool at_line_end() const {
+        return text_.data()[position_] == '\n' || text_.data()[position_] == '\r';
+    }
+    char peek() const { return text_.data()[position_]; }
+    char take() { return text_.data()[position_++]; }
     void take_line_end();
-    std::string_view text() const { return text_; }
-    void skip(std::size_t characters) { position_ += characters; }
 
   private:
     std::string_view text_;
     std::size_t position_ = 0;
     int line_ = 1;
+    // Where the line last looked at ends, so that looking at it and taking it is one search.
+    mutable std::size_t peeked_from_ = std::string_view::npos;
+    mutable std::size_t peeked_end_ = 0;
 };
 
 // The delimiter a line shows: a tab, else a semicolon, else a comma, else '\0' (runs of
 // blanks).
 char delimiter_of_line(std::string_view line);
+
+// One line's fields as views of it, trimmed, for a quick look at a line: a quoted field's
+// view holds what lies between its quotes (doubled quotes left doubled), an open quote
+// ends with the line. `fields` is cleared first (and its room kept for the next line).
+void line_views(std::string_view line, char delimiter, std::vector<std::string_view>& fields);
 
 struct Record {
     int line = 0;  // where it begins
