@@ -15,36 +15,45 @@ namespace {
 
 constexpr const char* kUnknownHeader = "?????";
 
+struct Detected {
+    ExportLayout layout = ExportLayout::kRows;
+    int line = 0;  // where it begins; 0 when nothing was found
+};
+
 // The layout the export shows first: a key/value line with counts, a plate grid's header
 // or a row table's header. Without any, a row table, whose refusal says what was looked for.
-ExportLayout detected_layout(std::string_view text, const ExportOptions& options) {
+Detected detected_layout(std::string_view text, const ExportOptions& options) {
     TextCursor cursor(text);
     while (!cursor.at_end()) {
+        const int number = cursor.line();
         const std::string_view line = cursor.take_line();
         const std::string_view next = cursor.peek_line();
         if (is_counts_pair(line, options)) {
-            return ExportLayout::kBlocks;
+            return {ExportLayout::kBlocks, number};
         }
         if (is_grid_header(line, next, options)) {
-            return ExportLayout::kGrid;
+            return {ExportLayout::kGrid, number};
         }
         if (is_row_header(line, next, options)) {
-            return ExportLayout::kRows;
+            return {ExportLayout::kRows, number};
         }
     }
-    return ExportLayout::kRows;
+    return {};
 }
 
 Parsed<ExportTable> read_layout(std::string_view text, const std::string& file_name,
                                 const ExportOptions& options) {
-    const ExportLayout layout =
-        options.layout == ExportLayout::kAuto ? detected_layout(text, options) : options.layout;
+    Detected detected{options.layout, 1};
+    if (options.layout == ExportLayout::kAuto) {
+        detected = detected_layout(text, options);
+    }
+    const ExportLayout layout = detected.layout;
     if (layout == ExportLayout::kGrid) {
         return read_plate_grid(text, file_name, options);
     }
     Parsed<ExportTable> table = layout == ExportLayout::kBlocks
                                     ? read_key_blocks(text, file_name, options)
-                                    : read_row_table(text, file_name, options);
+                                    : read_row_table(text, file_name, options, detected.line);
     // The options of a plate grid are refused rather than passed over: without them the
     // samples would come in another order or with other names than the user asked for.
     const char* grid_option = options.plate_map      ? "--plate-map"

@@ -168,7 +168,7 @@ class KeyBlockReader {
 bool is_counts_pair(std::string_view line, const ExportOptions& options) {
     std::string_view key;
     std::string_view value;
-    return may_name_counts(line, options) && split_pair(line, key, value) &&
+    return split_pair(line, key, value) && may_name_counts(key, options) &&
            is_counts_name(key, options) && is_number(value);
 }
 

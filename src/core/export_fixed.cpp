@@ -113,7 +113,13 @@ std::vector<std::string> fixed_fields(std::string_view line,
 }
 
 std::size_t word_count(std::string_view line) {
-    return words_of(line, false).size();
+    std::size_t words = 0;
+    bool in_word = false;
+    for (const char c : line) {
+        words += !in_word && !is_blank(c) ? 1 : 0;
+        in_word = !is_blank(c);
+    }
+    return words;
 }
 
 }  // namespace vorn

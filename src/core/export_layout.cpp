@@ -6,16 +6,19 @@ namespace vorn {
 
 namespace {
 
-// The counts columns counters write, in the order they are looked for: counts per minute
-// however the header spells it, then the first counting window, then a plate counter's
-// detector-normalised counts.
-constexpr std::string_view kCountsColumns[] = {"CPM",  "Counts/min", "Counts per minute",
-                                               "CPMA", "CCPM1",      "CPM1"};
-constexpr std::string_view kNameColumns[] = {"SAMPLE", "NAME", "SAMPLE NAME"};
-// Columns that name a sample by its place in the counter. P# is the protocol number on
-// tube counters, the same on every row, so it is taken only when nothing else is there.
-constexpr std::string_view kPositionColumns[] = {
-    "POS", "S#", "VIAL", "WNAME", "POSITION", "WELL", "SAMPLE NO", "SAMPLE #", "P#"};
+// Columns are looked for by their keys (letters, digits, '#' and '%', in lower case), in
+// this order. The counts: CPM, Counts/min, Counts per minute (counts per minute however the
+// header spells it), then CPMA (the first counting window), CCPM1 (a plate counter's
+// detector-normalised counts) and CPM1.
+constexpr std::string_view kCountsKeys[] = {"cpm",  "countsmin", "countsperminute",
+                                            "cpma", "ccpm1",     "cpm1"};
+// The names: SAMPLE, NAME, SAMPLE NAME.
+constexpr std::string_view kNameKeys[] = {"sample", "name", "samplename"};
+// Without a names column, the columns that name a sample by its place in the counter: POS,
+// S#, VIAL, WNAME, POSITION, WELL, SAMPLE NO, SAMPLE #, P#. P# is the protocol number on tube
+// counters, the same on every row, so it is taken only when nothing else is there.
+constexpr std::string_view kPositionKeys[] = {"pos",  "s#",       "vial",    "wname", "position",
+                                              "well", "sampleno", "sample#", "p#"};
 // What the rows that sum up a table are called.
 constexpr std::string_view kSummaryNames[] = {"mean", "average", "avg",   "total", "sum",
                                               "sd",   "stddev",  "stdev", "sem",   "cv",
@@ -55,45 +58,52 @@ std::optional<std::size_t> counts_column_number(const ExportOptions& options) {
 
 namespace {
 
-// The first of the names that is one of `wanted`, the wanted names tried in their order.
-// Each name's key is made once, however many names are tried.
+// The first of the names that is one of `wanted`, the wanted names tried in their order:
+// each name is ranked by the first wanted name it is, and the best rank wins. Each name's
+// key is made once, however many names are wanted.
 template <class Names, class Wanted>
 std::optional<std::size_t> first_column(const Names& names, const Wanted& wanted) {
-    std::vector<std::string> keys;
-    std::vector<std::string> without_units;
-    keys.reserve(names.size());
-    without_units.reserve(names.size());
-    for (const std::string_view name : names) {
-        keys.push_back(column_key(name));
-        without_units.push_back(column_key_without_units(name));
-    }
-    for (const std::string_view name : wanted) {
-        const std::string key = column_key(name);
-        if (key.empty()) {
-            continue;
-        }
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (keys[i] == key || without_units[i] == key) {
-                return i;
+    std::optional<std::size_t> best;
+    std::size_t best_rank = std::size(wanted);
+    for (std::size_t i = 0; i < names.size() && best_rank > 0; ++i) {
+        const std::string_view name = names[i];
+        const ColumnKey key(name);
+        const ColumnKey without_units(has_bracket(name) ? name : std::string_view(),
+                                      ColumnKey::Units::kLeftOut);
+        std::size_t rank = 0;
+        for (const std::string_view wanted_key : wanted) {
+            if (rank >= best_rank) {
+                break;
             }
+            if (!wanted_key.empty() && (key == wanted_key || without_units == wanted_key)) {
+                best = i;
+                best_rank = rank;
+                break;
+            }
+            ++rank;
         }
     }
-    return std::nullopt;
+    return best;
 }
 
 }  // namespace
 
 std::optional<std::size_t> find_column(const std::vector<std::string>& names,
                                        std::string_view wanted) {
-    return first_column(names, std::initializer_list<std::string_view>{wanted});
+    const ColumnKey key(wanted);
+    return first_column(names, std::initializer_list<std::string_view>{key.text()});
 }
 
 bool is_counts_name(std::string_view name, const ExportOptions& options) {
     if (!options.cpm_column.empty() && !counts_column_number(options)) {
         return same_column(name, options.cpm_column);
     }
-    return std::any_of(std::begin(kCountsColumns), std::end(kCountsColumns),
-                       [&](std::string_view counts) { return same_column(name, counts); });
+    const ColumnKey key(name);
+    const ColumnKey without_units(has_bracket(name) ? name : std::string_view(),
+                                  ColumnKey::Units::kLeftOut);
+    return std::any_of(
+        std::begin(kCountsKeys), std::end(kCountsKeys),
+        [&](std::string_view counts) { return key == counts || without_units == counts; });
 }
 
 namespace {
@@ -141,15 +151,16 @@ std::optional<std::size_t> find_counts_column(const std::vector<std::string>& na
     if (!options.cpm_column.empty() && !counts_column_number(options)) {
         return find_column(names, options.cpm_column);
     }
-    return first_column(names, kCountsColumns);
+    return first_column(names, kCountsKeys);
 }
 
 std::optional<std::size_t> find_counts_column(const std::vector<std::string_view>& names,
                                               const ExportOptions& options) {
     if (!options.cpm_column.empty() && !counts_column_number(options)) {
-        return first_column(names, std::initializer_list<std::string_view>{options.cpm_column});
+        const ColumnKey key(options.cpm_column);
+        return first_column(names, std::initializer_list<std::string_view>{key.text()});
     }
-    return first_column(names, kCountsColumns);
+    return first_column(names, kCountsKeys);
 }
 
 std::optional<std::size_t> find_names_column(const std::vector<std::string>& names,
@@ -160,10 +171,10 @@ std::optional<std::size_t> find_names_column(const std::vector<std::string>& nam
         missing = !column;
         return column;
     }
-    if (const auto column = first_column(names, kNameColumns)) {
+    if (const auto column = first_column(names, kNameKeys)) {
         return column;
     }
-    return first_column(names, kPositionColumns);
+    return first_column(names, kPositionKeys);
 }
 
 std::string counts_column_names(const ExportOptions& options) {

@@ -28,8 +28,10 @@ struct ExportTable {
 };
 
 // The readers of the layouts: each gives the table or an error naming the line.
+// The row table's header is looked for from line `from_line` on; 0 when the lines are
+// known to hold none, so that the refusal comes at once.
 Parsed<ExportTable> read_row_table(std::string_view text, const std::string& file_name,
-                                   const ExportOptions& options);
+                                   const ExportOptions& options, int from_line = 1);
 Parsed<ExportTable> read_plate_grid(std::string_view text, const std::string& file_name,
                                     const ExportOptions& options);
 Parsed<ExportTable> read_key_blocks(std::string_view text, const std::string& file_name,

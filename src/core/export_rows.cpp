@@ -29,17 +29,16 @@ std::size_t field_count(std::string_view line, char delimiter) {
         return word_count(line);
     }
     std::size_t fields = 0;
-    std::size_t at = 0;
-    for (;;) {
-        const std::size_t end = line.find(delimiter, at);
-        const std::string_view field =
-            line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-        fields += trimmed(field).empty() ? 0 : 1;
-        if (end == std::string_view::npos) {
-            return fields;
+    bool text = false;  // in the current field
+    for (const char c : line) {
+        if (c == delimiter) {
+            fields += text ? 1 : 0;
+            text = false;
+        } else if (!is_blank(c)) {
+            text = true;
         }
-        at = end + 1;
     }
+    return fields + (text ? 1 : 0);
 }
 
 bool is_number(std::string_view field) {
@@ -137,8 +136,12 @@ bool in_fixed_columns(TextCursor cursor, std::string_view header) {
 class RowTableReader {
   public:
     RowTableReader(std::string_view text, const std::string& file_name,
-                   const ExportOptions& options)
-        : text_(text), file_name_(file_name), options_(options), cursor_(text) {}
+                   const ExportOptions& options, int from_line)
+        : text_(text),
+          file_name_(file_name),
+          options_(options),
+          cursor_(text),
+          from_line_(from_line) {}
 
     Parsed<ExportTable> read() {
         Parsed<ExportTable> parsed;
@@ -162,6 +165,12 @@ class RowTableReader {
 
     // The first line that opens a row table; the cursor then stands after it.
     bool find_header() {
+        if (from_line_ == 0) {
+            return false;
+        }
+        while (!cursor_.at_end() && cursor_.line() < from_line_) {
+            cursor_.take_line();
+        }
         while (!cursor_.at_end()) {
             const int line = cursor_.line();
             const std::string_view content = cursor_.take_line();
@@ -258,6 +267,7 @@ class RowTableReader {
     const std::string& file_name_;
     const ExportOptions& options_;
     TextCursor cursor_;
+    int from_line_ = 1;
     Header header_;
     ExportTable table_;
     FileError error_;
@@ -268,14 +278,14 @@ class RowTableReader {
 bool is_row_header(std::string_view line, std::string_view next_line,
                    const ExportOptions& options) {
     const auto number = counts_column_number(options);
-    if ((!number && !may_name_counts(line, options)) || is_counts_pair(line, options)) {
+    if (!number && !may_name_counts(line, options)) {
         return false;
     }
     const char delimiter = line_delimiter(options, line);
     std::vector<std::string_view> names;
     line_views(line, delimiter, names);
     if (!number) {
-        return find_counts_column(names, options).has_value();
+        return find_counts_column(names, options).has_value() && !is_counts_pair(line, options);
     }
     // A column given by its number: the header is the line above the first number there,
     // and its first row has as many fields, split at the same delimiter.
@@ -287,12 +297,13 @@ bool is_row_header(std::string_view line, std::string_view next_line,
     }
     std::vector<std::string_view> next;
     line_views(next_line, delimiter, next);
-    return next.size() == names.size() && is_number(next[*number - 1]);
+    return next.size() == names.size() && is_number(next[*number - 1]) &&
+           !is_counts_pair(line, options);
 }
 
 Parsed<ExportTable> read_row_table(std::string_view text, const std::string& file_name,
-                                   const ExportOptions& options) {
-    return RowTableReader(text, file_name, options).read();
+                                   const ExportOptions& options, int from_line) {
+    return RowTableReader(text, file_name, options, from_line).read();
 }
 
 }  // namespace vorn

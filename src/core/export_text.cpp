@@ -122,25 +122,6 @@ bool is_key_char(char c) {
            c == '%' || static_cast<unsigned char>(c) >= 0x80;
 }
 
-// The name without the parts in brackets that hold more than one letter or digit (a unit
-// such as "[cpm]" or "(1/min)"; "(A)" is a counting window and stays).
-std::string without_units(std::string_view name) {
-    std::string kept;
-    std::size_t at = 0;
-    while (at < name.size()) {
-        const char open = name[at];
-        const char close = open == '(' ? ')' : open == '[' ? ']' : open == '{' ? '}' : '\0';
-        const std::size_t end = close != '\0' ? name.find(close, at) : std::string_view::npos;
-        if (end != std::string_view::npos &&
-            column_key(name.substr(at + 1, end - at - 1)).size() > 1) {
-            at = end + 1;
-            continue;
-        }
-        kept += name[at++];
-    }
-    return kept;
-}
-
 }  // namespace
 
 std::string decoded_export_text(std::string_view bytes) {
@@ -215,54 +196,44 @@ std::string column_key(std::string_view name) {
     return key;
 }
 
-namespace {
-
-// The next character of a name that counts for its key, in lower case; '\0' at the end.
-char next_key_char(const char*& at, const char* end) {
-    while (at != end) {
-        const char c = *at++;
-        if (is_key_char(c)) {
-            return lower(c);
-        }
-    }
-    return '\0';
-}
-
-// column_key(a) == column_key(b), without making either.
-bool same_key(std::string_view a, std::string_view b) {
-    const char* at_a = a.data();
-    const char* at_b = b.data();
-    for (;;) {
-        const char x = next_key_char(at_a, a.data() + a.size());
-        if (x != next_key_char(at_b, b.data() + b.size())) {
-            return false;
-        }
-        if (x == '\0') {
-            return true;
-        }
-    }
-}
-
 bool has_bracket(std::string_view name) {
     return name.find('(') != std::string_view::npos || name.find('[') != std::string_view::npos ||
            name.find('{') != std::string_view::npos;
 }
 
-}  // namespace
-
-std::string column_key_without_units(std::string_view name) {
-    return has_bracket(name) ? column_key(without_units(name)) : std::string();
+ColumnKey::ColumnKey(std::string_view name, Units units) {
+    const char* at = name.data();
+    const char* const end = at + name.size();
+    while (at != end) {
+        const char c = *at;
+        if (units == Units::kLeftOut && (c == '(' || c == '[' || c == '{')) {
+            // A part in brackets with more than one letter or digit is a unit.
+            const char close = c == '(' ? ')' : c == '[' ? ']' : '}';
+            const char* closing = at + 1;
+            std::size_t inside = 0;
+            while (closing != end && *closing != close) {
+                inside += is_key_char(*closing) ? 1 : 0;
+                ++closing;
+            }
+            if (closing != end && inside > 1) {
+                at = closing + 1;
+                continue;
+            }
+        }
+        if (is_key_char(c)) {
+            add(lower(c));
+        }
+        ++at;
+    }
 }
 
 bool same_column(std::string_view header, std::string_view wanted) {
-    const char* at = wanted.data();
-    if (next_key_char(at, wanted.data() + wanted.size()) == '\0') {
+    const ColumnKey key(wanted);
+    if (key.text().empty()) {
         return false;
     }
-    if (same_key(header, wanted)) {
-        return true;
-    }
-    return has_bracket(header) && same_key(without_units(header), wanted);
+    return ColumnKey(header) == key ||
+           (has_bracket(header) && ColumnKey(header, ColumnKey::Units::kLeftOut) == key);
 }
 
 // ---- Lines ------------------------------------------------------------------------------

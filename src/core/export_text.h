@@ -26,8 +26,33 @@ std::string shown_text(std::string_view utf8);
 // A name of a column or key as it is compared: its letters, digits, '#' and '%', in lower
 // case ("CPM (A)", "CPM-A" and "cpm a" are all "cpma").
 std::string column_key(std::string_view name);
-// The key of the name without its units in brackets; empty when it has no brackets.
-std::string column_key_without_units(std::string_view name);
+// A name's key held without allocating (a key longer than the room is no key and equals
+// none), with or without the units in brackets.
+class ColumnKey {
+  public:
+    static constexpr std::size_t kRoom = 48;
+    enum class Units { kKept, kLeftOut };
+    explicit ColumnKey(std::string_view name, Units units = Units::kKept);
+    // False for a key that did not fit.
+    bool fits() const { return size_ <= kRoom; }
+    std::string_view text() const { return std::string_view(text_, fits() ? size_ : 0); }
+    bool operator==(const ColumnKey& other) const {
+        return fits() && other.fits() && text() == other.text();
+    }
+    bool operator==(std::string_view key) const { return fits() && text() == key; }
+
+  private:
+    void add(char c) {
+        if (size_ < kRoom) {
+            text_[size_] = c;
+        }
+        ++size_;
+    }
+    char text_[kRoom] = {};
+    std::size_t size_ = 0;
+};
+// True when the name holds a part in brackets.
+bool has_bracket(std::string_view name);
 // True when a column named `header` is the column `wanted`: the same key, or the same once
 // a unit in brackets is left out ("CPM [1/min]" is CPM; "CPM (A)" keeps its window letter).
 bool same_column(std::string_view header, std::string_view wanted);
