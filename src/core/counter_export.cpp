@@ -73,7 +73,7 @@ Parsed<ExportTable> read_layout(std::string_view text, const std::string& file_n
 }
 
 std::string quoted(std::string_view text) {
-    return "\"" + shown_text(text) + "\"";
+    return quoted_text(text);
 }
 
 struct Row {

@@ -149,8 +149,7 @@ class KeyBlockReader {
         if (names) {
             entry.name = std::string(block[*names].value);
         } else {
-            entry.name = "S";
-            entry.name += std::to_string(table_.entries.size() + 1);
+            entry.name = numbered_name(table_.entries.size() + 1);
         }
         table_.entries.push_back(std::move(entry));
     }

@@ -198,8 +198,8 @@ bool read_map_table(std::string_view text, const std::string& file_name, PlateMa
                 continue;  // a header row such as "Well,Name"
             }
             error = FileError{file_name, line,
-                              "\"" + shown_text(well_text) +
-                                  "\" is not a well (A1 to P24): a plate map's lines are "
+                              quoted_text(well_text) +
+                                  " is not a well (A1 to P24): a plate map's lines are "
                                   "well,name"};
             return false;
         }

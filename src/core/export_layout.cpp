@@ -207,8 +207,8 @@ bool is_summary_name(std::string_view name) {
 }
 
 ExportNote summary_note(int line, std::string_view name) {
-    return ExportNote{line, "\"" + shown_text(trimmed(name)) +
-                                "\" sums up the samples above it: the table ends here"};
+    return ExportNote{
+        line, quoted_text(trimmed(name)) + " sums up the samples above it: the table ends here"};
 }
 
 }  // namespace vorn

@@ -249,8 +249,7 @@ class RowTableReader {
             if (names) {
                 entry.name = name;
             } else {
-                entry.name = "S";
-                entry.name += std::to_string(table_.entries.size() + 1);
+                entry.name = numbered_name(table_.entries.size() + 1);
             }
             table_.entries.push_back(std::move(entry));
         }

@@ -1,6 +1,7 @@
 #include "core/export_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "core/cp437.h"
@@ -184,6 +185,23 @@ std::string shown_text(std::string_view utf8) {
         }
     }
     return shown;
+}
+
+// Both are built by appending: gcc 12 takes `"\"" + text` for a copy that may overlap
+// (-Wrestrict) once it is inlined.
+std::string quoted_text(std::string_view utf8) {
+    std::string text(1, '"');
+    text.append(shown_text(utf8));
+    text.push_back('"');
+    return text;
+}
+
+std::string numbered_name(std::size_t n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    std::string name(1, 'S');
+    name.append(digits, end);
+    return name;
 }
 
 std::string column_key(std::string_view name) {

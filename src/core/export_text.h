@@ -23,6 +23,11 @@ std::string_view trimmed(std::string_view text);
 // gives them (a tab is a circle), so that nothing of the file reaches a terminal as a code.
 std::string shown_text(std::string_view utf8);
 
+// The text as shown_text shows it, in double quotes.
+std::string quoted_text(std::string_view utf8);
+// The name of the n-th sample of an export that names none: "S1", "S2", ...
+std::string numbered_name(std::size_t n);
+
 // A name of a column or key as it is compared: its letters, digits, '#' and '%', in lower
 // case ("CPM (A)", "CPM-A" and "cpm a" are all "cpma").
 std::string column_key(std::string_view name);
