@@ -142,10 +142,6 @@ std::string decoded_export_text(std::string_view bytes) {
     return ascii || is_utf8(bytes) ? std::string(bytes) : latin1_text(bytes);
 }
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 std::string_view trimmed(std::string_view text) {
     const char* begin = text.data();
     const char* end = begin + text.size();

@@ -15,7 +15,9 @@ namespace vorn {
 // without a mark; Latin-1 otherwise. Broken UTF-16 becomes U+FFFD.
 std::string decoded_export_text(std::string_view bytes);
 
-bool is_blank(char c);
+inline bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 // Without blanks and tabs (and no-break spaces) around it.
 std::string_view trimmed(std::string_view text);
 
