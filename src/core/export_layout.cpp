@@ -44,7 +44,8 @@ char line_delimiter(const ExportOptions& options, std::string_view line) {
         case ExportDelimiter::kAuto:
             break;
     }
-    return delimiter_of_line(line);
+    // Fixed-width columns are set apart by blanks, whatever else the lines hold.
+    return options.layout == ExportLayout::kFixed ? '\0' : delimiter_of_line(line);
 }
 
 std::optional<std::size_t> counts_column_number(const ExportOptions& options) {

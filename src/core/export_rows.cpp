@@ -179,8 +179,10 @@ class RowTableReader {
             }
             header_.line = line;
             header_.delimiter = line_delimiter(options_, content);
+            // --layout rows keeps a table in runs of blanks split at each run.
             header_.fixed = options_.layout == ExportLayout::kFixed ||
-                            (header_.delimiter == '\0' && in_fixed_columns(cursor_, content));
+                            (options_.layout != ExportLayout::kRows && header_.delimiter == '\0' &&
+                             in_fixed_columns(cursor_, content));
             if (header_.fixed) {
                 header_.columns = fixed_columns(content);
                 for (const FixedColumn& column : header_.columns) {

@@ -421,6 +421,17 @@ TEST(CounterExport, FixedWidthPrintouts) {
         ASSERT_TRUE(parsed.ok()) << c.what << ": " << vorn::describe(parsed.error);
         EXPECT_EQ(names_and_counts(parsed.value->assay), c.samples) << c.what;
     }
+    // --layout rows splits at every run of blanks; --layout fixed reads columns whatever
+    // the header.
+    ExportOptions options = with_blank_and_basal();
+    options.layout = vorn::ExportLayout::kRows;
+    auto parsed = parse("Name   CPM   X\ndex 1nM   20\n", options);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_EQ(vorn::describe(parsed.error), "export.csv:2: the counts \"1nM\" are not a number");
+    options.layout = vorn::ExportLayout::kFixed;
+    parsed = parse("Name;Pos   CPM\nx;1       20\n", options);
+    ASSERT_TRUE(parsed.ok()) << vorn::describe(parsed.error);
+    EXPECT_EQ(names_and_counts(parsed.value->assay), "S1=20 ");
 }
 
 TEST(CounterExport, PlateGrids) {
