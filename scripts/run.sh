@@ -33,7 +33,8 @@ cmake --build "$build" -j"$(nproc)" 2>&1 | show_progress
 # Said before VORN takes the screen; the terminal shows it again when VORN ends.
 cat <<MESSAGE
 VORN is built: $build/vorn
-  To use its commands without installing it:  export PATH="$build:\$PATH"
-  Its manual:  man -l $here/doc/vorn.1
+To use its commands without installing it, and to read its manual:
+  export PATH="$build:\$PATH"
+  man -l $here/doc/vorn.1
 MESSAGE
 exec "$build/vorn"
