@@ -131,13 +131,19 @@ std::vector<LineRun> run_lines(const std::string& top, const std::string& bin,
     return runs;
 }
 
-// The files a line writes: after -o or --output, and after >.
+// The files a line writes: after -o, --output or >, or joined to them.
 std::vector<std::string> written_files(const std::string& line) {
     const std::vector<std::string> words = words_of(line);
     std::vector<std::string> files;
-    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-        if (words[i] == "-o" || words[i] == "--output" || words[i] == ">") {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const bool has_next = i + 1 < words.size();
+        if ((word == "-o" || word == "--output" || word == ">") && has_next) {
             files.push_back(words[i + 1]);
+        } else if (word.starts_with("--output=")) {
+            files.push_back(word.substr(9));
+        } else if (word.size() > 1 && word[0] == '>' && word[1] != '&') {
+            files.push_back(word.substr(1));
         }
     }
     return files;
@@ -258,8 +264,11 @@ TEST(ReadmeEndToEnd, TheCounterToChartPathRunsAsWritten) {
         if (files.empty()) {
             EXPECT_NE(run.out, "") << "the line shows nothing";
         }
-        // The README promises that every output names the volumes it used.
-        if (words.size() > 1 && words[1] != "import" && !words[1].starts_with('-') && all_text) {
+        // The README promises that every output names the volumes it used (what a pipe's
+        // next tool makes of it is that tool's).
+        const bool piped = contains(run.line, "|");
+        if (words.size() > 1 && words[1] != "import" && !words[1].starts_with('-') && all_text &&
+            !piped) {
             EXPECT_TRUE(names_volumes(said)) << "no volumes in:\n" << said;
         }
     }
