@@ -12,7 +12,7 @@ show_progress() {
         return
     fi
     local clear_line line shown=""
-    clear_line="$(tput el 2>/dev/null || true)"
+    clear_line="$(tput el 2>/dev/null || printf '\033[K')"
     while IFS= read -r line; do
         if [[ $line =~ ^\[\ *[0-9]+%\] ]]; then
             shown="${line:0:79}"
