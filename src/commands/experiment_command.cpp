@@ -196,9 +196,22 @@ void note_left_out(CommandIo& io, const vorn::Experiment& experiment) {
     }
 }
 
+// Each file is one independent experiment: one given twice would count twice.
+void check_each_file_once(CommandIo& io, const std::vector<std::string>& files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (files[i] == files[j]) {
+                fail(io, kExitUsage,
+                     files[i] + " is given twice: each results file is one experiment");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int run_experiment(CommandIo& io, const ExperimentOptions& options) {
+    check_each_file_once(io, options.files);
     check_one_standard_input(io, options.normalise, options.files);
     const Volumes volumes = choose_volumes(io, options.volumes.added, options.volumes.removed);
     const std::vector<WorkedFile> worked = read_worked_files(io, options.files, volumes);
