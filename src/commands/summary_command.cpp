@@ -5,6 +5,7 @@
 
 #include "commands/command_list.h"
 #include "commands/command_support.h"
+#include "core/decimal.h"
 #include "core/dos_text.h"
 #include "core/fold_calculation.h"
 #include "core/replicates.h"
@@ -32,13 +33,8 @@ std::string padded(const std::string& text, std::size_t width) {
 // A value with two decimals right-aligned in `width` columns after a blank, or "-" there
 // when there is none.
 std::string column(const std::optional<double>& value, int width) {
-    std::string text;
-    if (value) {
-        vorn::append_format(text, " %*.2f", width, *value);
-    } else {
-        vorn::append_format(text, " %*s", width, "-");
-    }
-    return text;
+    const auto columns = static_cast<std::size_t>(width);
+    return " " + vorn::right_aligned(value ? vorn::fixed_decimals(*value, 2) : "-", columns);
 }
 
 std::vector<vorn::ReplicateGroup> groups_of(const WorkedFile& worked) {
@@ -46,7 +42,7 @@ std::vector<vorn::ReplicateGroup> groups_of(const WorkedFile& worked) {
 }
 
 void append_text(std::string& out, const WorkedFile& worked, const Volumes& volumes) {
-    out += worked.file + ": " + utf8(worked.assay.cell_line) + " \u00B7 " +
+    out += file_name_text(worked.file) + ": " + utf8(worked.assay.cell_line) + " \u00B7 " +
            utf8(worked.assay.target) + ", " + describe_volumes(volumes) + "\n";
     out +=
         "Group              n     Mean net       SD net      SEM net      CV %       Fold"
@@ -63,7 +59,7 @@ void append_text(std::string& out, const WorkedFile& worked, const Volumes& volu
 
 void append_csv(std::string& out, const WorkedFile& worked) {
     for (const vorn::ReplicateGroup& group : groups_of(worked)) {
-        out += csv_text(worked.file) + ',' + csv_text(utf8(group.name)) + ',' +
+        out += csv_text(file_name_text(worked.file)) + ',' + csv_text(utf8(group.name)) + ',' +
                std::to_string(group.entries.size()) + ',' + number(group.mean_net) + ',' +
                csv_number(group.sd_net) + ',' + csv_number(group.sem_net) + ',' +
                csv_number(group.cv_percent) + ',' + number(group.fold) + ',' +
