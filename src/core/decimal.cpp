@@ -124,14 +124,16 @@ int leading_int(std::string_view text) {
     Cursor p(text);
     skip_blanks(p);
     const bool negative = take_sign(p);
+    // A negative number goes one further than a positive one: INT_MIN reads as itself.
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
     long long value = 0;
     for (; is_digit(p.at()); p.skip()) {
-        if (value < INT_MAX) {
+        if (value < limit) {
             value = value * 10 + (p.at() - '0');
         }
     }
-    if (value > INT_MAX) {
-        value = INT_MAX;
+    if (value > limit) {
+        value = limit;
     }
     return static_cast<int>(negative ? -value : value);
 }
