@@ -87,7 +87,7 @@ struct DecimalOption {
         }
     }
     static std::string refusal(const std::string& text, const char* wanted) {
-        return "\"" + text + "\" is not " + wanted + " (such as 500)";
+        return "\"" + text + "\" is not " + wanted;
     }
 };
 

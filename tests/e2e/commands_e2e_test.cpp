@@ -148,7 +148,7 @@ TEST(CommandsEndToEnd, ANumberOptionThatIsNotDecimalIsAUsageError) {
     EXPECT_EQ(shell.status, 64);
     EXPECT_EQ(shell.out, "");
     EXPECT_EQ(shell.err.substr(0, shell.err.find('\n')),
-              "vorn: --added: \"0x1F4\" is not a whole decimal number (such as 500)");
+              "vorn: --added: \"0x1F4\" is not a whole decimal number");
 }
 
 }  // namespace
