@@ -114,6 +114,21 @@ TEST_F(CommandNumbersTest, TheBlankOfAnImportIsADecimalNumber) {
     }
 }
 
+// The blank has the limit of the keyboard and the edit dialog, and the message gives it.
+TEST_F(CommandNumbersTest, TheBlankOfAnImportHasTheKeyboardsLimit) {
+    EXPECT_EQ(
+        run_vorn({"import", "--blank", "60000", "--basal", "1", "-o", "TOP.VRF", "export.csv"})
+            .status,
+        0);
+    for (const std::string text : {"60000.01", "220000", "-1"}) {
+        const CommandRun run =
+            run_vorn({"import", "--blank", text, "--basal", "1", "-o", "OVER.VRF", "export.csv"});
+        EXPECT_EQ(run.status, 64) << text;
+        EXPECT_EQ(run.err, "vorn: --blank: the counts must be from 0 to 60000\n") << text;
+    }
+    EXPECT_FALSE(file_present("OVER.VRF"));
+}
+
 TEST(PlainDecimal, ReadsOnlyWhatAPersonReadsAsADecimalNumber) {
     EXPECT_EQ(vorn::plain_decimal("0300"), 300.0);
     EXPECT_EQ(vorn::plain_decimal("12.50"), 12.5);
