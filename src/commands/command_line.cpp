@@ -3,9 +3,13 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
+#include <limits>
+#include <type_traits>
 
 #include "commands/command_list.h"
 #include "commands/command_support.h"
+#include "core/decimal.h"
+#include "core/text_encoding.h"
 #include "platform/c_numbers.h"
 #include "platform/files.h"
 
@@ -48,10 +52,52 @@ struct Optional {
     }
 };
 
+// The value of a number option: a plain decimal number of the C locale, whatever the
+// process's locale. Leading zeros mean nothing ("0300" is 300) and "-0" is 0; hexadecimal,
+// octal, an exponent, "inf", blanks and the empty text are usage errors that name the
+// option and the text. std::strtol and CLI11's own conversion would take "0x1F4" as 500 and
+// "0300" as octal 192. Every number option of the commands is one of these: DecimalOption<int>
+// for whole numbers (--added, --removed), DecimalOption<double> where decimals are allowed
+// (--blank). Remembered only when given.
+template <class T>
+struct DecimalOption {
+    std::optional<T> value;
+    CLI::Option* option = nullptr;
+
+    void add_to(CLI::App& command, const std::string& name, const std::string& description) {
+        option = command.add_option_function<std::string>(
+            name, [this, name](const std::string& text) { value = read_decimal(name, text); },
+            description);
+        option->type_name(std::is_integral_v<T> ? "INT" : "NUMBER");
+    }
+    std::optional<T> get() const { return value; }
+
+  private:
+    static T read_decimal(const std::string& name, const std::string& text) {
+        if constexpr (std::is_integral_v<T>) {
+            const std::optional<long long> number = vorn::plain_whole_number(text);
+            if (!number || *number < std::numeric_limits<T>::min() ||
+                *number > std::numeric_limits<T>::max()) {
+                throw CLI::ValidationError(name, refusal(text, "a whole decimal number"));
+            }
+            return static_cast<T>(*number);
+        } else {
+            const std::optional<double> number = vorn::plain_decimal(text);
+            if (!number) {
+                throw CLI::ValidationError(name, refusal(text, "a decimal number"));
+            }
+            return static_cast<T>(*number);
+        }
+    }
+    static std::string refusal(const std::string& text, const char* wanted) {
+        return "\"" + text + "\" is not " + wanted;
+    }
+};
+
 // --added/--removed, each remembered only when given.
 struct VolumeArguments {
-    Optional<int> added;
-    Optional<int> removed;
+    DecimalOption<int> added;
+    DecimalOption<int> removed;
 
     void add_to(CLI::App& command) {
         added.add_to(command, "--added", "microliters of toluene added");
@@ -95,7 +141,7 @@ struct TableArguments {
 struct ImportArguments {
     ImportOptions options;
     Optional<std::string> protocol, cell_line, target, blank_sample, basal, name_column, cpm_column;
-    Optional<double> blank;
+    DecimalOption<double> blank;
 
     void add_to(CLI::App& command) {
         protocol.add_to(command, "--protocol", "a protocol file: names, header, basal level");
@@ -177,7 +223,8 @@ bool is_command(const std::string& word) {
 }
 
 int usage_error(CommandIo& io, const std::string& what) {
-    io.err << "vorn: " << what << "\n"
+    // CLI11's messages repeat the words they refuse, which may hold anything.
+    io.err << "vorn: " << vorn::printable_utf8(what) << "\n"
            << "Try \"vorn --help\".\n";
     return kExitUsage;
 }

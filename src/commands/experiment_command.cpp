@@ -67,7 +67,7 @@ struct Context {
 std::string files_line(const Context& context) {
     std::string line;
     for (std::size_t i = 0; i < context.experiment.files.size(); ++i) {
-        line += (i == 0 ? "" : ", ") + context.experiment.files[i];
+        line += (i == 0 ? "" : ", ") + file_name_text(context.experiment.files[i]);
     }
     return line + ": " + describe_volumes(context.volumes) + ", " +
            describe_normalisation(context.table) + "\n";
@@ -110,7 +110,8 @@ std::string text_per_file(const Context& context) {
     out += "File                 Group              n     Mean net       Fold\n";
     for_each_fold_by_file(
         context.experiment, [&](const vorn::ExperimentGroup& group, const vorn::FileFold& fold) {
-            std::string line = padded(fold.file, 20) + " " + padded(utf8(group.name), 15);
+            std::string line =
+                padded(file_name_text(fold.file), 20) + " " + padded(utf8(group.name), 15);
             vorn::append_format(line, " %4zu", fold.n);
             line += column(fold.mean_net, 12) + column(fold.fold, 10);
             out += line + (group.basal ? "  basal\n" : "\n");
@@ -134,12 +135,12 @@ std::string csv_table(const vorn::Experiment& experiment) {
 
 std::string csv_per_file(const vorn::Experiment& experiment) {
     std::string out = "file,name,n,mean_net,fold,basal\n";
-    for_each_fold_by_file(experiment,
-                          [&](const vorn::ExperimentGroup& group, const vorn::FileFold& fold) {
-                              out += csv_text(fold.file) + ',' + csv_text(utf8(group.name)) + ',' +
-                                     std::to_string(fold.n) + ',' + number(fold.mean_net) + ',' +
-                                     number(fold.fold) + (group.basal ? ",1\n" : ",0\n");
-                          });
+    for_each_fold_by_file(
+        experiment, [&](const vorn::ExperimentGroup& group, const vorn::FileFold& fold) {
+            out += csv_text(file_name_text(fold.file)) + ',' + csv_text(utf8(group.name)) + ',' +
+                   std::to_string(fold.n) + ',' + number(fold.mean_net) + ',' + number(fold.fold) +
+                   (group.basal ? ",1\n" : ",0\n");
+        });
     return out;
 }
 
@@ -167,8 +168,8 @@ std::string json_groups(const Context& context) {
         out += ",\n   \"folds\": [";
         for (std::size_t i = 0; i < group.folds.size(); ++i) {
             const vorn::FileFold& fold = group.folds[i];
-            out += (i == 0 ? "" : ", ") + std::string("{\"file\": ") + json_text(fold.file) +
-                   ", \"n\": " + std::to_string(fold.n) +
+            out += (i == 0 ? "" : ", ") + std::string("{\"file\": ") +
+                   json_text(file_name_text(fold.file)) + ", \"n\": " + std::to_string(fold.n) +
                    ", \"mean_net\": " + number(fold.mean_net) + ", \"fold\": " + number(fold.fold) +
                    "}";
         }

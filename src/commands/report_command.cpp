@@ -13,14 +13,14 @@ namespace {
 // The printed report, then a line under its table with the volumes behind its correction
 // factor (the printed report itself has only the factor).
 void append_text(std::string& out, const WorkedFile& worked, const Volumes& volumes) {
-    out += utf8(vorn::report_text(worked.assay, worked.results, base_name(worked.file)));
+    out += vorn::report_text_utf8(worked.assay, worked.results, base_name(worked.file));
     out += "\n       Correction factor from " + describe_volumes(volumes) + "\n";
 }
 
 void append_csv(std::string& out, const WorkedFile& worked, const Volumes& volumes) {
     // What every row of the file repeats, made once.
     const std::string file_part =
-        csv_text(worked.file) + ',' + csv_text(utf8(worked.assay.cell_line)) + ',' +
+        csv_text(file_name_text(worked.file)) + ',' + csv_text(utf8(worked.assay.cell_line)) + ',' +
         csv_text(utf8(worked.assay.target)) + ',' + number(volumes.settings.added) + ',' +
         number(volumes.settings.removed) + ',' + number(worked.results.factor) + ',' +
         number(worked.assay.blank_cpm) + ',';

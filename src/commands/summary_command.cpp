@@ -8,6 +8,7 @@
 #include "commands/command_list.h"
 #include "commands/command_support.h"
 #include "commands/normalisation_support.h"
+#include "core/decimal.h"
 #include "core/dos_text.h"
 #include "core/fold_calculation.h"
 #include "core/replicates.h"
@@ -35,13 +36,8 @@ std::string padded(const std::string& text, std::size_t width) {
 // A value with two decimals right-aligned in `width` columns after a blank, or "-" there
 // when there is none.
 std::string column(const std::optional<double>& value, int width) {
-    std::string text;
-    if (value) {
-        vorn::append_format(text, " %*.2f", width, *value);
-    } else {
-        vorn::append_format(text, " %*s", width, "-");
-    }
-    return text;
+    const auto columns = static_cast<std::size_t>(width);
+    return " " + vorn::right_aligned(value ? vorn::fixed_decimals(*value, 2) : "-", columns);
 }
 
 // Each file's normalisers, by its name as given (a file given twice has the same ones).
@@ -59,7 +55,7 @@ struct Normalisation {
 
 void append_text(std::string& out, const WorkedFile& worked, const Volumes& volumes,
                  const Normalisation& normalisation) {
-    out += worked.file + ": " + utf8(worked.assay.cell_line) + " \u00B7 " +
+    out += file_name_text(worked.file) + ": " + utf8(worked.assay.cell_line) + " \u00B7 " +
            utf8(worked.assay.target) + ", " + describe_volumes(volumes);
     out += normalisation.table ? ", " + describe_normalisation(normalisation.table) + "\n" : "\n";
     out +=
@@ -77,7 +73,7 @@ void append_text(std::string& out, const WorkedFile& worked, const Volumes& volu
 
 void append_csv(std::string& out, const WorkedFile& worked, const Normalisation& normalisation) {
     for (const vorn::ReplicateGroup& group : normalisation.groups_of(worked)) {
-        out += csv_text(worked.file) + ',' + csv_text(utf8(group.name)) + ',' +
+        out += csv_text(file_name_text(worked.file)) + ',' + csv_text(utf8(group.name)) + ',' +
                std::to_string(group.entries.size()) + ',' + number(group.mean_net) + ',' +
                csv_number(group.sd_net) + ',' + csv_number(group.sem_net) + ',' +
                csv_number(group.cv_percent) + ',' + number(group.fold) + ',' +
