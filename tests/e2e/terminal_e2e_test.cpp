@@ -469,21 +469,30 @@ class TerminalScrolls : public ::testing::Test {
     }
 
     // Presses `key` `presses` times in every session, waits until `shown` holds, and
-    // compares the screens with the first session's.
+    // compares the screens with the first session's. The scrolls VORN makes the terminal do
+    // itself must cost no more bytes than those ncurses finds in the same terminal with the
+    // margins refused (they cost several times more where ncurses is left with the wrong
+    // idea of which rows moved).
     void walk(TermKey key, int presses, const std::function<bool(const VtermSession&)>& shown) {
         std::string first_screen;
+        std::vector<std::size_t> walk_bytes;
         for_each_session([&](VtermSession& term) {
+            term.mark();
             for (int press = 0; press < presses; ++press) {
                 term.send_key(key);
             }
             ASSERT_TRUE(term.wait_for([&] { return shown(term); })) << term.screen_dump();
             term.drain();
+            walk_bytes.push_back(term.bytes_since_mark());
             if (first_screen.empty()) {
                 first_screen = term.screen_and_colours_dump();
             } else {
                 EXPECT_EQ(term.screen_and_colours_dump(), first_screen);
             }
         });
+        ASSERT_EQ(walk_bytes.size(), 3u);
+        EXPECT_LE(walk_bytes[0], walk_bytes[1])
+            << "bytes with margins, and with them refused, for " << presses << " presses";
     }
 
     // The terminal was asked about margins as the set-up says; where they are there, the
