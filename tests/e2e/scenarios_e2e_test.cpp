@@ -502,13 +502,13 @@ TEST_F(ScenarioEndToEnd, ProtocolAddedThenLoadedAsksOnlyForTheCounts) {
     term.send_text("2");
     ASSERT_TRUE(shown(33, 14, "3)  Add protocol"));
     term.send_text("3");
-    ASSERT_TRUE(answer(26, 11, "Enter filename for new protocol", "assay.x"));
-    ASSERT_TRUE(answer(27, 12, "Enter cell line (optional) ", "HeLa"));
-    ASSERT_TRUE(answer(26, 12, "Enter target name (optional) ", ""));
-    ASSERT_TRUE(answer(24, 12, "Enter designation for the sample # 1", "ctrl"));
+    ASSERT_TRUE(answer_in(26, 11, "Enter filename for new protocol", 37, 13, "assay.x"));
+    ASSERT_TRUE(answer_in(27, 12, "Enter cell line (optional) ", 35, 14, "HeLa"));
+    ASSERT_TRUE(answer_in(26, 12, "Enter target name (optional) ", 35, 14, ""));
+    ASSERT_TRUE(answer_in(24, 12, "Enter designation for the sample # 1", 34, 14, "ctrl"));
     ASSERT_TRUE(answer(24, 12, "Enter designation for the sample # 2", "TPA"));
     ASSERT_TRUE(answer(24, 12, "Enter designation for the sample # 3", "FSK"));
-    ASSERT_TRUE(answer(24, 12, "Enter designation for the sample # 4", ""));
+    ASSERT_TRUE(answer_in(24, 12, "Enter designation for the sample # 4", 34, 14, ""));
     ASSERT_TRUE(answer(21, 13, "Which entry number is basal level?: ", "1"));
     ASSERT_TRUE(at_menu());
     EXPECT_EQ(read_file("ASSAY.VRP"),
@@ -531,14 +531,15 @@ TEST_F(ScenarioEndToEnd, ProtocolAddedThenLoadedAsksOnlyForTheCounts) {
     expect_text(24, 8, "  #   3    FSK ");
     EXPECT_EQ(term.text_at(24, 9, 15), std::string(15, ' '));
     expect_text(24, 22, "Protocol ASSAY.VRP contains 3 sample names");
+    EXPECT_FALSE(term.cursor_visible());
     term.send_key(TermKey::kEnter);
 
     // The target was left out of the protocol, so it is asked; the cell line is not.
-    ASSERT_TRUE(answer(32, 12, "Enter target name ", "pCAT3"));
-    ASSERT_TRUE(answer(27, 12, "Enter counts from the blank", "40"));
-    ASSERT_TRUE(answer(29, 10, "Enter counts for ctrl", "200"));
+    ASSERT_TRUE(answer_in(32, 12, "Enter target name ", 35, 14, "pCAT3"));
+    ASSERT_TRUE(answer_in(27, 12, "Enter counts from the blank", 36, 14, "40"));
+    ASSERT_TRUE(answer_in(29, 10, "Enter counts for ctrl", 35, 13, "200"));
     ASSERT_TRUE(answer(30, 10, "Enter counts for TPA", "680"));
-    ASSERT_TRUE(answer(30, 10, "Enter counts for FSK", "120"));
+    ASSERT_TRUE(answer_in(30, 10, "Enter counts for FSK", 35, 13, "120"));
     ASSERT_TRUE(at_menu());
 
     term.send_text("4");
