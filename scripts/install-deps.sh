@@ -6,7 +6,8 @@
 set -euo pipefail
 
 set_name="${1:-run}"
-packages=(cmake g++ make pkg-config libncurses-dev libcups2-dev libcli11-dev nlohmann-json3-dev)
+packages=(cmake g++ make pkg-config libncurses-dev libcups2-dev libcli11-dev nlohmann-json3-dev
+    librsvg2-dev libcairo2-dev)
 if [ "$set_name" = package ] || [ "$set_name" = test ]; then
     # dpkg-shlibdeps finds the package's dependencies; CPack finds the binaries with file.
     packages+=(dpkg-dev file)
