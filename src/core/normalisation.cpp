@@ -1,0 +1,365 @@
+#include "core/normalisation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <optional>
+
+namespace vorn {
+
+namespace {
+
+// ---- The table's lines and fields -------------------------------------------------------
+
+struct TableRow {
+    int line = 0;
+    std::vector<std::string> fields;
+};
+
+struct Table {
+    std::vector<std::string> header;
+    int header_line = 0;
+    std::vector<TableRow> rows;
+    char decimal = '.';
+    int end_line = 0;
+};
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && is_blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The lines of the text, without their ends (CR LF, LF or CR), numbered from 1.
+std::vector<std::string_view> lines_of(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == '\r') {
+            lines.push_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    if (start < text.size()) {
+        lines.push_back(text.substr(start));
+    }
+    return lines;
+}
+
+// The delimiter the header line uses: a tab, a semicolon or a comma, whichever it holds
+// most of; else runs of blanks (written as ' ').
+char delimiter_of(std::string_view header) {
+    char best = ' ';
+    std::ptrdiff_t most = 0;
+    for (const char candidate : {'\t', ';', ','}) {
+        const std::ptrdiff_t count = std::count(header.begin(), header.end(), candidate);
+        if (count > most) {
+            best = candidate;
+            most = count;
+        }
+    }
+    return best;
+}
+
+std::string unquoted(std::string_view field) {
+    field = trimmed(field);
+    if (field.size() < 2 || field.front() != '"' || field.back() != '"') {
+        return std::string(field);
+    }
+    std::string text;
+    for (std::size_t i = 1; i + 1 < field.size(); ++i) {
+        text += field[i];
+        if (field[i] == '"' && field[i + 1] == '"') {
+            ++i;
+        }
+    }
+    return text;
+}
+
+std::vector<std::string> fields_of(std::string_view line, char delimiter) {
+    std::vector<std::string> fields;
+    if (delimiter == ' ') {
+        std::size_t i = 0;
+        while (i < line.size()) {
+            while (i < line.size() && is_blank(line[i])) {
+                ++i;
+            }
+            const std::size_t start = i;
+            while (i < line.size() && !is_blank(line[i])) {
+                ++i;
+            }
+            if (i > start) {
+                fields.push_back(unquoted(line.substr(start, i - start)));
+            }
+        }
+        return fields;
+    }
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] == '"') {
+            quoted = !quoted;
+        }
+        if (i == line.size() || (line[i] == delimiter && !quoted)) {
+            fields.push_back(unquoted(line.substr(start, i - start)));
+            start = i + 1;
+        }
+    }
+    return fields;
+}
+
+// The header is the first line with text; the rows run to the end, empty lines skipped.
+std::optional<Table> read_table(std::string_view bytes) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        bytes.remove_prefix(kByteOrderMark.size());
+    }
+    const std::vector<std::string_view> lines = lines_of(bytes);
+    Table table;
+    table.end_line = static_cast<int>(lines.size()) + 1;
+    char delimiter = ',';
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (trimmed(lines[i]).empty()) {
+            continue;
+        }
+        const int line = static_cast<int>(i + 1);
+        if (table.header_line == 0) {
+            delimiter = delimiter_of(lines[i]);
+            table.header = fields_of(lines[i], delimiter);
+            table.header_line = line;
+        } else {
+            table.rows.push_back(TableRow{line, fields_of(lines[i], delimiter)});
+        }
+    }
+    if (table.header_line == 0) {
+        return std::nullopt;
+    }
+    // A decimal comma only where commas do not separate the fields.
+    if (delimiter != ',') {
+        for (const TableRow& row : table.rows) {
+            for (const std::string& field : row.fields) {
+                if (field.find(',') != std::string::npos) {
+                    table.decimal = ',';
+                }
+            }
+        }
+    }
+    return table;
+}
+
+// A plain decimal number with the given mark (a sign and an exponent allowed), or nothing.
+std::optional<double> number_in(std::string_view field, char decimal) {
+    std::string text(trimmed(field));
+    if (decimal == ',') {
+        std::replace(text.begin(), text.end(), ',', '.');
+    }
+    if (!text.empty() && text.front() == '+') {
+        text.erase(0, 1);
+    }
+    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) {
+        return std::nullopt;
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// ---- The columns ---------------------------------------------------------------------------
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool same_column(std::string_view a, std::string_view b) {
+    a = trimmed(a);
+    b = trimmed(b);
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::optional<std::size_t> column_of(const std::vector<std::string>& header,
+                                     std::string_view name) {
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (same_column(header[i], name)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> entry_number(std::string_view field) {
+    field = trimmed(field);
+    if (field.empty() || field.size() > 3 ||
+        field.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    int entry = 0;
+    std::from_chars(field.data(), field.data() + field.size(), entry);
+    if (entry < 1 || entry > kMaxSamples) {
+        return std::nullopt;
+    }
+    return entry;
+}
+
+std::string field_or_empty(const TableRow& row, std::size_t column) {
+    return column < row.fields.size() ? row.fields[column] : std::string();
+}
+
+// A field of the table as a message quotes it: control characters (which would reach the
+// terminal) become '?', and a long field is cut.
+std::string quoted(std::string_view field) {
+    constexpr std::size_t kLongest = 40;
+    std::string text;
+    for (const char c : field.substr(0, kLongest)) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += byte < 0x20 || byte == 0x7F ? '?' : c;
+    }
+    return "\"" + text + (field.size() > kLongest ? "...\"" : "\"");
+}
+
+std::string base_name_of(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+Parsed<NormalisationTable> read_normalisation_table(std::string_view bytes,
+                                                    const std::string& table_name) {
+    const auto fail = [&](int line, const std::string& what) {
+        return Parsed<NormalisationTable>{std::nullopt, FileError{table_name, line, what}};
+    };
+    const std::optional<Table> table = read_table(bytes);
+    if (!table) {
+        return fail(1, "the table is empty: it needs a header with the columns entry and value");
+    }
+    const auto file_column = column_of(table->header, "file");
+    const auto entry_column = column_of(table->header, "entry");
+    const auto value_column = column_of(table->header, "value");
+    if (!entry_column || !value_column) {
+        return fail(table->header_line, std::string("the header has no column ") +
+                                            (entry_column ? "value" : "entry") +
+                                            " (the columns are entry,value or file,entry,value)");
+    }
+    NormalisationTable normalisation;
+    normalisation.name = table_name;
+    normalisation.has_file_column = file_column.has_value();
+    normalisation.header_line = table->header_line;
+    normalisation.end_line = table->end_line;
+    for (const TableRow& row : table->rows) {
+        NormaliserRow read;
+        read.line = row.line;
+        if (file_column) {
+            read.file = field_or_empty(row, *file_column);
+            if (read.file.empty()) {
+                return fail(row.line, "no file is named");
+            }
+        }
+        const std::string entry_text = field_or_empty(row, *entry_column);
+        const auto entry = entry_number(entry_text);
+        if (!entry) {
+            return fail(row.line, quoted(entry_text) + " is no entry number (1 to 100)");
+        }
+        read.entry = *entry;
+        const std::string value_text = field_or_empty(row, *value_column);
+        if (trimmed(value_text).empty()) {
+            return fail(row.line, "entry " + std::to_string(*entry) + " has no value");
+        }
+        const auto value = number_in(value_text, table->decimal);
+        if (!value || !std::isfinite(*value) || !(*value > 0.0)) {
+            return fail(row.line, "the value " + quoted(value_text) + " is not a number above 0");
+        }
+        read.value = *value;
+        normalisation.rows.push_back(std::move(read));
+    }
+    return {std::move(normalisation), {}};
+}
+
+Parsed<std::vector<SampleNormalisers>> match_normalisers(const NormalisationTable& table,
+                                                         const std::vector<NormalisedFile>& files) {
+    using Result = Parsed<std::vector<SampleNormalisers>>;
+    const auto fail = [&](int line, const std::string& what) {
+        return Result{std::nullopt, FileError{table.name, line, what}};
+    };
+    if (!table.has_file_column && files.size() != 1) {
+        return fail(table.header_line, "the table has no file column, and " +
+                                           std::to_string(files.size()) +
+                                           " results files are given (file,entry,value)");
+    }
+    std::vector<SampleNormalisers> values(files.size());
+    std::vector<std::vector<int>> line_of_value(files.size());
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        values[f].assign(files[f].samples, 0.0);
+        line_of_value[f].assign(files[f].samples, 0);
+    }
+    for (const NormaliserRow& row : table.rows) {
+        // The files the row is for: those given as the table writes them, else those whose
+        // base name it is (one file, perhaps given more than once).
+        std::vector<std::size_t> targets;
+        for (std::size_t f = 0; f < files.size(); ++f) {
+            if (!table.has_file_column || files[f].file == row.file) {
+                targets.push_back(f);
+            }
+        }
+        if (targets.empty()) {
+            for (std::size_t f = 0; f < files.size(); ++f) {
+                if (base_name_of(files[f].file) == row.file) {
+                    if (!targets.empty() && files[targets.front()].file != files[f].file) {
+                        return fail(row.line, quoted(row.file) + " names two results files: " +
+                                                  files[targets.front()].file + " and " +
+                                                  files[f].file);
+                    }
+                    targets.push_back(f);
+                }
+            }
+        }
+        if (targets.empty()) {
+            return fail(row.line, quoted(row.file) + " is not one of the results files given");
+        }
+        for (const std::size_t f : targets) {
+            const auto index = static_cast<std::size_t>(row.entry - 1);
+            if (index >= files[f].samples) {
+                return fail(row.line, files[f].file + " has no entry " + std::to_string(row.entry) +
+                                          " (its list has " + std::to_string(files[f].samples) +
+                                          ")");
+            }
+            if (line_of_value[f][index] != 0) {
+                return fail(row.line, "entry " + std::to_string(row.entry) + " of " +
+                                          files[f].file + " has a value on line " +
+                                          std::to_string(line_of_value[f][index]) + " already");
+            }
+            values[f][index] = row.value;
+            line_of_value[f][index] = row.line;
+        }
+    }
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        for (std::size_t i = 0; i < files[f].samples; ++i) {
+            if (line_of_value[f][i] == 0) {
+                return fail(table.end_line, "entry " + std::to_string(i + 1) + " of " +
+                                                files[f].file + " has no value");
+            }
+        }
+    }
+    return {std::move(values), {}};
+}
+
+std::string describe_normalisation(const std::string& table_name) {
+    return "normalised by " + table_name;
+}
+
+}  // namespace vorn
