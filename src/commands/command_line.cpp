@@ -25,7 +25,10 @@ constexpr const char* kUsage =
     "               [--name-column COL] [--cpm-column COL]\n"
     "               [--delimiter auto|comma|semicolon|tab|space] [--decimal auto|point|comma]\n"
     "               [--force] -o OUT.vrf EXPORT\n"
-    "  vorn chart   [--summary] [--added UL --removed UL] -o FILE.svg RESULTS.vrf\n"
+    "  vorn chart   [--summary] [--log] [--normalise TABLE] [--width PX] [--height PX]\n"
+    "               [--added UL --removed UL] -o FILE.svg|.png|.pdf RESULTS.vrf\n"
+    "  vorn chart   --experiment [--error sem|sd|ci95] [--log] [--normalise TABLE] ...\n"
+    "               -o FILE.svg|.png|.pdf RESULTS.vrf...\n"
     "\n"
     "\"-\" as a file reads standard input or writes standard output. Without --added and\n"
     "--removed the volumes come from defaults.vrn in the current directory, else 500 and 400.\n"
@@ -118,17 +121,37 @@ struct ImportArguments {
 struct ChartArguments {
     ChartOptions options;
     VolumeArguments volumes;
+    Optional<std::string> error, normalise;
+    Optional<int> width, height;
 
     void add_to(CLI::App& command) {
-        command.add_flag("--summary", options.summary, "one bar per replicate group");
+        auto* summary =
+            command.add_flag("--summary", options.summary, "one bar per replicate group");
+        auto* experiment = command.add_flag("--experiment", options.experiment,
+                                            "one bar per group, pooled over the results files");
+        experiment->excludes(summary);
+        error.add_to(command, "--error", "the error bars of --experiment: sem, sd or ci95");
+        error.option->check(CLI::IsMember({"sem", "sd", "ci95"}))->needs(experiment);
+        command.add_flag("--log", options.log, "a log2 axis (--experiment: the geometric mean)");
+        normalise.add_to(command, "--normalise,--normalize",
+                         "a table of each sample's normaliser: entry,value or file,entry,value");
+        width.add_to(command, "--width", "the drawing's width in pixels");
+        width.option->check(CLI::Range(kLeastChartSide, kMostChartSide));
+        height.add_to(command, "--height", "the drawing's height in pixels");
+        height.option->check(CLI::Range(kLeastChartSide, kMostChartSide));
         volumes.add_to(command);
-        command.add_option("-o,--output", options.output, "the SVG file to write")->required();
-        command.add_option("results", options.input, "the results file (- reads stdin)")
+        command.add_option("-o,--output", options.output, "the chart: .svg, .png or .pdf")
+            ->required();
+        command.add_option("results", options.inputs, "the results files (- reads stdin)")
             ->required();
     }
     ChartOptions get() const {
         ChartOptions chart = options;
         chart.volumes = volumes.options();
+        chart.error = error.get();
+        chart.normalise = normalise.get();
+        chart.width = width.get();
+        chart.height = height.get();
         return chart;
     }
 };
@@ -168,7 +191,7 @@ class CommandLine {
         import_command_ =
             app_.add_subcommand("import", "a counter's export made into a results file");
         import_.add_to(*import_command_);
-        chart_command_ = app_.add_subcommand("chart", "an SVG bar chart of the folds");
+        chart_command_ = app_.add_subcommand("chart", "a bar chart of the folds: SVG, PNG or PDF");
         chart_.add_to(*chart_command_);
     }
 

@@ -18,13 +18,14 @@ namespace {
 constexpr double kLeastBarPitch = 36.0;
 constexpr double kPreferredBarPitch = 64.0;
 constexpr double kMostBarPitch = 120.0;
+constexpr double kOneLinePitch = 96.0;  // wider than this, names go onto more lines
 constexpr double kWidestPlot = 1400.0;
 constexpr double kBarShare = 0.66;  // of the pitch, the rest is the gap
 constexpr double kWidestBar = 90.0;
 constexpr double kLeft = 80.0;
 constexpr double kRight = 30.0;
 constexpr double kPlotHeight = 280.0;
-constexpr double kLeastWidth = 420.0;
+constexpr double kLeastWidth = 480.0;
 constexpr double kTitleFontSize = 16.0;
 constexpr double kTitleLineHeight = 20.0;
 constexpr double kLabelFontSize = 12.0;
@@ -32,6 +33,8 @@ constexpr double kLabelLineHeight = 14.0;
 constexpr int kMostLabelLines = 3;
 constexpr double kNoteFontSize = 10.0;
 constexpr double kNoteLineHeight = 13.0;
+constexpr double kNoteLeft = 8.0;
+constexpr int kAnyNumberOfLines = 1000;
 // Wide guesses at the width of a character of the sans-serif font at each size, so that a
 // text measured by them never runs into its neighbour.
 constexpr double kCharacterWidth = 7.5;
@@ -77,6 +80,21 @@ std::string tick_text(double value, int decimals) {
         text.replace(0, 1, "\u2212");
     }
     return text;
+}
+
+// 2 to the power `e` as a tick label: whole numbers and short decimals while they are short
+// (up to 65536, down to 0.125), fractions below (1/16 to 1/1024), else the power itself.
+std::string power_of_two_text(int e) {
+    if (e >= 0 && e <= 16) {
+        return std::to_string(1 << e);
+    }
+    if (e < 0 && e >= -3) {
+        return fixed(std::ldexp(1.0, e), -e);
+    }
+    if (e < 0 && e >= -10) {
+        return "1/" + std::to_string(1 << -e);
+    }
+    return "2^" + std::string(e < 0 ? "\u2212" : "") + std::to_string(e < 0 ? -e : e);
 }
 
 std::string xml_escaped(std::string_view text) {
@@ -282,11 +300,7 @@ class Scale {
             if ((e - first) % every != 0 && e != 0) {
                 continue;
             }
-            const double value = std::ldexp(1.0, e);
-            char text[400];
-            const auto [end, error] =
-                std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed);
-            ticks_.push_back({value, error == std::errc() ? std::string(text, end) : ""});
+            ticks_.push_back({std::ldexp(1.0, e), power_of_two_text(e)});
         }
         low_ = first;
         high_ = last;
@@ -308,15 +322,14 @@ class Layout {
         const double widest_pitch =
             std::clamp(kWidestPlot / bar_count, kLeastBarPitch, kMostBarPitch);
         pitch_ = std::min(kPreferredBarPitch, widest_pitch);
-        // Wider bars when that lets every name stand on one line, or else on three.
-        for (double pitch = pitch_; pitch <= widest_pitch; pitch += 2.0) {
-            if (style_for(chart, pitch) != NameStyle::turned) {
-                pitch_ = pitch;
-                break;
-            }
-        }
+        // Wider bars when that lets every name stand on one line, or else on up to three.
+        pitch_ =
+            wider_pitch(chart, pitch_, std::min(kOneLinePitch, widest_pitch), NameStyle::one_line)
+                .value_or(
+                    wider_pitch(chart, pitch_, widest_pitch, NameStyle::wrapped).value_or(pitch_));
         for (const std::string& note : chart.footnotes) {
-            least_width_ = std::max(least_width_, text_width(note, kNoteCharacterWidth) + 16.0);
+            least_width_ =
+                std::max(least_width_, longest_word(note, kNoteCharacterWidth) + 2.0 * kNoteLeft);
         }
         least_width_ =
             std::max(least_width_, longest_word(chart.title, kTitleCharacterWidth) + 20.0);
@@ -356,8 +369,25 @@ class Layout {
     double names_y() const { return names_y_; }
     const std::vector<std::string>& title() const { return title_; }
     double notes_y() const { return notes_y_; }
+    // The footnotes' lines, each note wrapped to the chart's width.
+    struct NoteLine {
+        std::string text;
+        bool continued;  // a note's second line or later, set in a little
+    };
+    const std::vector<NoteLine>& notes() const { return notes_; }
 
   private:
+    // The least pitch from `least` to `most` at which the names are set in `style` or better.
+    static std::optional<double> wider_pitch(const FoldChart& chart, double least, double most,
+                                             NameStyle style) {
+        for (double pitch = least; pitch <= most; pitch += 2.0) {
+            if (static_cast<int>(style_for(chart, pitch)) <= static_cast<int>(style)) {
+                return pitch;
+            }
+        }
+        return std::nullopt;
+    }
+
     static NameStyle style_for(const FoldChart& chart, double pitch) {
         const double room = pitch - 8.0;
         bool one_line = true;
@@ -411,7 +441,16 @@ class Layout {
             }
         }
         notes_y_ = below + 20.0;
-        height_ = notes_y_ + kNoteLineHeight * static_cast<double>(chart.footnotes.size()) + 4.0;
+        notes_.clear();
+        for (const std::string& note : chart.footnotes) {
+            const std::vector<std::string> lines =
+                wrapped(note, width_ - 2.0 * kNoteLeft, kNoteCharacterWidth, kAnyNumberOfLines)
+                    .value_or(std::vector<std::string>{note});
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                notes_.push_back({lines[i], i > 0});
+            }
+        }
+        height_ = notes_y_ + kNoteLineHeight * static_cast<double>(notes_.size()) + 4.0;
     }
 
     // The layout stretched to the proportions the drawing is shown at, so that a chart sized
@@ -440,6 +479,9 @@ class Layout {
         } else if (size.height) {
             drawn_height_ = *size.height;
             drawn_width_ = std::round(width_ * *size.height / height_);
+        } else if (size.least_width && *size.least_width > width_) {
+            drawn_width_ = *size.least_width;
+            drawn_height_ = std::round(height_ * *size.least_width / width_);
         }
     }
 
@@ -460,6 +502,7 @@ class Layout {
     double count_line_y_ = 0.0;
     double names_y_ = 0.0;
     double notes_y_ = 0.0;
+    std::vector<NoteLine> notes_;
     std::vector<std::string> title_;
 };
 
@@ -660,18 +703,21 @@ std::string fold_chart_svg(const FoldChart& chart, const ChartSize& size) {
              "\" y=\"30\" text-anchor=\"middle\" font-size=\"" + fixed(kTitleFontSize, 0) +
              "\" font-weight=\"bold\"",
          layout.width() / 2.0, layout.title(), kTitleLineHeight);
+    // The line at fold 1 behind the bars, so that it never hides a dot or a star.
+    line(svg, "fold-1", layout.plot_left(), layout.y(1.0), layout.plot_right(), layout.y(1.0),
+         "stroke=\"#c03030\" stroke-dasharray=\"6 4\"");
     std::vector<std::string> unused_notes;
     for (std::size_t i = 0; i < chart.bars.size(); ++i) {
         bar_group(svg, layout, chart.bars[i], i, unused_notes);
     }
     axes(svg, layout, chart);
-    line(svg, "fold-1", layout.plot_left(), layout.y(1.0), layout.plot_right(), layout.y(1.0),
-         "stroke=\"#c03030\" stroke-dasharray=\"6 4\"");
-    for (std::size_t i = 0; i < noted.footnotes.size(); ++i) {
-        svg += "<text class=\"note\" x=\"8\" y=\"" +
+    for (std::size_t i = 0; i < layout.notes().size(); ++i) {
+        const Layout::NoteLine& note = layout.notes()[i];
+        svg += "<text class=\"note\" x=\"" +
+               coordinate(note.continued ? 2.0 * kNoteLeft : kNoteLeft) + "\" y=\"" +
                coordinate(layout.notes_y() + kNoteLineHeight * static_cast<double>(i)) +
-               "\" font-size=\"" + fixed(kNoteFontSize, 0) + "\">" +
-               xml_escaped(noted.footnotes[i]) + "</text>\n";
+               "\" font-size=\"" + fixed(kNoteFontSize, 0) + "\">" + xml_escaped(note.text) +
+               "</text>\n";
     }
     svg += "</svg>\n";
     return svg;

@@ -38,6 +38,8 @@ struct FoldChart {
 struct ChartSize {
     std::optional<int> width;
     std::optional<int> height;
+    // When neither is given: at least this wide (a picture for a slide), scaled up whole.
+    std::optional<int> least_width;
 };
 
 // The SVG document: every bar a rect of class "bar" (and "bar basal" for the basal one),

@@ -7,6 +7,13 @@
 #include <cmath>
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig, which librsvg asks for the fonts, keeps its cache of them until the process
+// ends and never frees it: no leak of VORN's, so LeakSanitizer is told to pass over it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace vorn {
 
 namespace {
@@ -69,8 +76,8 @@ std::variant<std::string, RenderError> drawn(RsvgHandle* handle, cairo_surface_t
 
 std::variant<std::string, RenderError> render_svg(std::string_view svg, RenderFormat format) {
     GError* error = nullptr;
-    const Handle handle(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()),
-                                                  svg.size(), &error));
+    const Handle handle(
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));
     if (!handle) {
         return RenderError{"cannot read the chart's SVG: " +
                            taken_message(error, "librsvg failed")};

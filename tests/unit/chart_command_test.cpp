@@ -53,7 +53,7 @@ TEST_F(ChartCommandTest, OneBarPerSampleWithEscapedTexts) {
     EXPECT_EQ(count_of(svg, "<rect class=\"bar\""), 7u);
     EXPECT_EQ(count_of(svg, "class=\"error\""), 0u);
     EXPECT_NE(svg.find(">HeLa S3 \u00B7 pCAT&lt;3&gt;</text>"), std::string::npos);
-    EXPECT_NE(svg.find(">fold over ctrl</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">fold over entry 1, ctrl</text>"), std::string::npos);
     EXPECT_NE(svg.find(">clone &lt;5&gt;</text>"), std::string::npos);
     EXPECT_NE(svg.find(">R&amp;D</text>"), std::string::npos);
     EXPECT_EQ(svg.find("<5>"), std::string::npos);
