@@ -275,7 +275,9 @@ class Scale {
                 break;
             }
         }
-        const int first = static_cast<int>(std::floor(bottom / step + 1e-9));
+        // The axis ends at a tick above; below 0 it ends just under the lowest value, so
+        // that a whisker a little below 0 does not take a whole tick's room.
+        const int first = static_cast<int>(std::ceil(bottom / step - 1e-9));
         const int last = static_cast<int>(std::ceil(top / step - 1e-9));
         const int step_decimals = static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
         const bool has_half = std::fabs(step / magnitude - 2.5) < 1e-9;
@@ -283,7 +285,7 @@ class Scale {
         for (int i = first; i <= last; ++i) {
             ticks_.push_back({step * i, tick_text(step * i, decimals)});
         }
-        low_ = step * first;
+        low_ = std::min(bottom, step * first);
         high_ = step * last;
     }
 

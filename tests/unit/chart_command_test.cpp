@@ -1,12 +1,17 @@
-// vorn chart: the SVG's bars, error bars, texts and axis, and the file rendered by
-// rsvg-convert as a browser would draw it.
+// vorn chart: the SVG's bars, error bars, dots, texts and axis, the experiment's chart, and
+// the PNG and PDF drawn from the SVG.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <string>
 
 #include "command_runner.h"
+#include "svg_reading.h"
 
 namespace {
 
@@ -112,11 +117,196 @@ TEST_F(ChartCommandTest, RendersInRsvgConvert) {
     EXPECT_EQ(read_file("rsvg.err"), "");
 }
 
+TEST_F(ChartCommandTest, SummaryShowsTheReplicatesAsDotsWithTheirNumber) {
+    const SvgDocument svg(chart({"--summary"}));
+    const std::vector<xmlNode*> groups = svg.with_class("group");
+    ASSERT_EQ(groups.size(), 4u);
+    const std::vector<std::size_t> replicates = {2, 2, 2, 1};
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        EXPECT_EQ(svg.with_class("point", groups[i]).size(), replicates[i]);
+        EXPECT_EQ(SvgDocument::text_of(svg.with_class("n", groups[i]).at(0)),
+                  "n = " + std::to_string(replicates[i]));
+    }
+    EXPECT_EQ(SvgDocument::attribute(svg.with_class("bar", groups[0]).at(0), "data-basal"), "true");
+    // ctrl's replicates (200 and 240 counts: net 200 and 250) over their mean of 225.
+    std::vector<std::string> ctrl;
+    for (xmlNode* dot : svg.with_class("point", groups[0])) {
+        ctrl.push_back(SvgDocument::text_of(dot));
+    }
+    EXPECT_EQ(ctrl, (std::vector<std::string>{"ctrl: 0.889", "ctrl: 1.11"}));
+}
+
 TEST_F(ChartCommandTest, ChartNeedsItsOutputAndOneResultsFile) {
     EXPECT_EQ(run_vorn({"chart", "CHART.VRF"}).status, 64);
     EXPECT_EQ(run_vorn({"chart", "-o", "x.svg"}).status, 64);
     EXPECT_EQ(run_vorn({"chart", "-o", "x.svg", "none.vrf"}).status, 66);
     EXPECT_FALSE(file_present("x.svg"));
+    EXPECT_EQ(run_vorn({"chart", "-o", "x.svg", "CHART.VRF", "CHART.VRF"}).status, 64);
+}
+
+TEST_F(ChartCommandTest, RefusesWhatItCannotDraw) {
+    const CommandRun jpeg = run_vorn({"chart", "-o", "fold.jpg", "CHART.VRF"});
+    EXPECT_EQ(jpeg.status, 64);
+    EXPECT_EQ(jpeg.err, "vorn: fold.jpg: a chart is written as .svg, .png or .pdf\n");
+    EXPECT_FALSE(file_present("fold.jpg"));
+    for (const std::vector<std::string>& options : {std::vector<std::string>{"--error", "sd"},
+                                                    {"--experiment", "--summary"},
+                                                    {"--width", "99"},
+                                                    {"--height", "8001"},
+                                                    {"--experiment", "--error", "range"}}) {
+        std::vector<std::string> arguments = {"chart"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.insert(arguments.end(), {"-o", "x.png", "CHART.VRF"});
+        EXPECT_EQ(run_vorn(arguments).status, 64) << options[0];
+    }
+    EXPECT_FALSE(file_present("x.png"));
+}
+
+// Three independent experiments with ctrl (basal) and dex in each, fsk in two: net counts
+// 200 for ctrl everywhere, so that dex's folds are 4, 4.1 and 3.9 and fsk's 1.5 and 0.8.
+class ExperimentChartTest : public ChartCommandTest {
+  protected:
+    void SetUp() override {
+        ChartCommandTest::SetUp();
+        write_experiment("A.VRF", 680, 280);
+        write_experiment("B.VRF", 696, 168);
+        write_experiment("C.VRF", 664, 0);
+    }
+    void write_experiment(const std::string& name, double dex, double fsk) {
+        vorn::Assay assay = chart_assay();
+        assay.samples = {{"ctrl", 200}, {"ctrl", 200}, {"dex", dex}, {"dex", dex}};
+        if (fsk > 0) {
+            assay.samples.push_back({"fsk", fsk});
+            assay.samples.push_back({"fsk", fsk});
+        }
+        write_results(name, assay);
+    }
+    CommandRun experiment_chart(const std::vector<std::string>& options,
+                                const std::string& output) {
+        std::vector<std::string> arguments = {"chart", "--experiment"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.insert(arguments.end(), {"-o", output, "A.VRF", "B.VRF", "C.VRF"});
+        return run_vorn(arguments);
+    }
+};
+
+std::string all_texts(const SvgDocument& svg, const std::string& css_class) {
+    std::string text;
+    for (xmlNode* element : svg.with_class(css_class)) {
+        text += SvgDocument::text_of(element) + "\n";
+    }
+    return text;
+}
+
+TEST_F(ExperimentChartTest, OneBarPerGroupWithEachExperimentCountAndStars) {
+    const CommandRun run = experiment_chart({}, "exp.svg");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const SvgDocument svg(read_file("exp.svg"));
+    ASSERT_TRUE(svg.well_formed());
+    const std::vector<xmlNode*> groups = svg.with_class("group");
+    ASSERT_EQ(groups.size(), 3u);
+    const std::vector<std::string> names = {"ctrl", "dex", "fsk"};
+    const std::vector<std::size_t> experiments = {3, 3, 2};
+    // dex: log2 folds 2, 2.036, 1.963, p about 1e-4, twice that after Holm; fsk: p 0.8.
+    const std::vector<std::string> stars = {"", "***", "ns"};
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        EXPECT_EQ(SvgDocument::text_of(svg.with_class("name", groups[i]).at(0)), names[i]);
+        EXPECT_EQ(svg.with_class("point", groups[i]).size(), experiments[i]);
+        EXPECT_EQ(SvgDocument::text_of(svg.with_class("n", groups[i]).at(0)),
+                  "n = " + std::to_string(experiments[i]));
+        const std::vector<xmlNode*> significance = svg.with_class("significance", groups[i]);
+        EXPECT_EQ(significance.empty() ? "" : SvgDocument::text_of(significance[0]), stars[i]);
+    }
+    // The bar at the mean fold, the error bar its SEM; ctrl's folds are all 1: no spread.
+    EXPECT_EQ(SvgDocument::text_of(svg.with_class("bar", groups[1]).at(0)), "dex: 4.00");
+    EXPECT_TRUE(svg.with_class("error", groups[0]).empty());
+    EXPECT_EQ(svg.with_class("error", groups[1]).size(), 1u);
+    const std::string notes = all_texts(svg, "note");
+    EXPECT_NE(notes.find("3 experiments: A.VRF, B.VRF, C.VRF"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("error bars: \u00B1 SEM of the folds"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("* p < 0.05, ** p < 0.01, *** p < 0.001"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("Holm-adjusted over 2 groups"), std::string::npos) << notes;
+    EXPECT_EQ(all_texts(svg, "y-label"), "fold over ctrl\n");
+}
+
+TEST_F(ExperimentChartTest, LogAxisShowsTheGeometricMeanWithItsInterval) {
+    ASSERT_EQ(experiment_chart({"--log"}, "exp.svg").status, 0);
+    const SvgDocument svg(read_file("exp.svg"));
+    EXPECT_NE(all_texts(svg, "note")
+                  .find("bars: geometric mean fold; error bars: its 95 % "
+                        "confidence interval"),
+              std::string::npos);
+    // fsk's interval of two experiments (t = 12.7) reaches from 1/52 to 62: every second
+    // power of 2 has a label.
+    EXPECT_EQ(all_texts(svg, "tick-label"), "1/64\n1/16\n0.25\n1\n4\n16\n64\n");
+    // The interval of a geometric mean is wider above it than below on a linear scale, and
+    // the same on the log axis.
+    const std::vector<xmlNode*> groups = svg.with_class("group");
+    xmlNode* bar = svg.with_class("bar", groups[1]).at(0);
+    const double top = SvgDocument::number(bar, "y");
+    const std::string d = SvgDocument::attribute(svg.with_class("error", groups[1]).at(0), "d");
+    double x = 0.0;
+    double low = 0.0;
+    double high = 0.0;
+    ASSERT_EQ(std::sscanf(d.c_str(), "M%lf %lfV%lf", &x, &low, &high), 3) << d;
+    EXPECT_NEAR(low - top, top - high, 0.2);
+}
+
+TEST_F(ExperimentChartTest, BasalGroupsOfDifferentNamesAreRefused) {
+    vorn::Assay other = chart_assay();
+    other.samples = {{"mock", 200}, {"dex", 680}};
+    write_results("C.VRF", other);
+    const CommandRun run = experiment_chart({}, "exp.svg");
+    EXPECT_EQ(run.status, 65);
+    EXPECT_NE(run.err.find("mock"), std::string::npos) << run.err;
+    EXPECT_FALSE(file_present("exp.svg"));
+}
+
+// The pixels of a PNG in the picture's colour, counted.
+std::size_t pixels_of_colour(const std::string& png_file, std::uint32_t rgb, int& width,
+                             int& height) {
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png_file.c_str());
+    std::size_t count = 0;
+    width = cairo_image_surface_get_width(image);
+    height = cairo_image_surface_get_height(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; data != nullptr && y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, data + y * stride + x * 4, 4);
+            count += (pixel & 0xFFFFFFu) == rgb ? 1 : 0;
+        }
+    }
+    cairo_surface_destroy(image);
+    return count;
+}
+
+TEST_F(ExperimentChartTest, PngIsDrawnForASlideWithItsBars) {
+    const CommandRun run = experiment_chart({}, "exp.png");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(read_file("exp.png").substr(0, 8), "\x89PNG\r\n\x1A\n");
+    int width = 0;
+    int height = 0;
+    // The blue bars and the grey basal bar are really drawn, large.
+    EXPECT_GT(pixels_of_colour("exp.png", 0x4a78b5, width, height), 20000u);
+    EXPECT_GT(pixels_of_colour("exp.png", 0xa3a3a3, width, height), 5000u);
+    EXPECT_EQ(width, 1600);
+    EXPECT_GT(height, 800);
+    ASSERT_EQ(experiment_chart({"--width", "800", "--height", "450"}, "small.PNG").status, 0);
+    pixels_of_colour("small.PNG", 0, width, height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 450);
+}
+
+TEST_F(ExperimentChartTest, PdfHasAPageOfTheSizeAskedFor) {
+    const CommandRun run = experiment_chart({"--width", "800", "--height", "600"}, "exp.pdf");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string pdf = read_file("exp.pdf");
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    // 800 x 600 pixels at 96 to the inch: 600 x 450 points.
+    EXPECT_TRUE(std::regex_search(pdf, std::regex("/MediaBox \\[ ?0 0 600 450 ?\\]")));
 }
 
 }  // namespace
