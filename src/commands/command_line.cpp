@@ -19,7 +19,8 @@ constexpr const char* kUsage =
     "  vorn --help | -h                       this text\n"
     "  vorn --version | -V                    the version\n"
     "  vorn report  [--format text|csv|json] [--added UL --removed UL] [-o FILE] RESULTS.vrf...\n"
-    "  vorn summary [--format text|csv|json] [--added UL --removed UL] [-o FILE] RESULTS.vrf...\n"
+    "  vorn summary [--format text|csv|json] [--normalise TABLE] [--added UL --removed UL]\n"
+    "               [-o FILE] RESULTS.vrf...\n"
     "  vorn import  [--protocol FILE.VRP] [--cell-line TEXT] [--target TEXT]\n"
     "               (--blank CPM | --blank-sample NAME) [--basal N|NAME]\n"
     "               [--name-column COL] [--cpm-column COL]\n"
@@ -29,6 +30,8 @@ constexpr const char* kUsage =
     "               [--added UL --removed UL] -o FILE.svg|.png|.pdf RESULTS.vrf\n"
     "  vorn chart   --experiment [--error sem|sd|ci95] [--log] [--normalise TABLE] ...\n"
     "               -o FILE.svg|.png|.pdf RESULTS.vrf...\n"
+    "  vorn experiment [--format text|csv|json] [--normalise TABLE] [--per-file]\n"
+    "               [--added UL --removed UL] [-o FILE] RESULTS.vrf...\n"
     "\n"
     "\"-\" as a file reads standard input or writes standard output. Without --added and\n"
     "--removed the volumes come from defaults.vrn in the current directory, else 500 and 400.\n"
@@ -60,11 +63,21 @@ struct VolumeArguments {
     VolumeOptions options() const { return VolumeOptions{added.get(), removed.get()}; }
 };
 
+// --normalise TABLE (also spelt --normalize), remembered only when given.
+void add_normalise(CLI::App& command, Optional<std::string>& normalise) {
+    normalise.add_to(command, "--normalise,--normalize",
+                     "a table of each sample's normaliser: entry,value or file,entry,value");
+}
+
 struct TableArguments {
     TableOptions options;
     VolumeArguments volumes;
+    Optional<std::string> normalise;
 
-    void add_to(CLI::App& command) {
+    void add_to(CLI::App& command, bool normalisable = false) {
+        if (normalisable) {
+            add_normalise(command, normalise);
+        }
         command.add_option("--format", options.format, "text, csv or json (text)")
             ->check(CLI::IsMember({"text", "csv", "json"}));
         volumes.add_to(command);
@@ -75,6 +88,9 @@ struct TableArguments {
     TableOptions get() const {
         TableOptions table = options;
         table.volumes = volumes.options();
+        if (normalise.option != nullptr) {
+            table.normalise = normalise.get();
+        }
         return table;
     }
 };
@@ -133,8 +149,7 @@ struct ChartArguments {
         error.add_to(command, "--error", "the error bars of --experiment: sem, sd or ci95");
         error.option->check(CLI::IsMember({"sem", "sd", "ci95"}))->needs(experiment);
         command.add_flag("--log", options.log, "a log2 axis (--experiment: the geometric mean)");
-        normalise.add_to(command, "--normalise,--normalize",
-                         "a table of each sample's normaliser: entry,value or file,entry,value");
+        add_normalise(command, normalise);
         width.add_to(command, "--width", "the drawing's width in pixels");
         width.option->check(CLI::Range(kLeastChartSide, kMostChartSide));
         height.add_to(command, "--height", "the drawing's height in pixels");
@@ -156,8 +171,31 @@ struct ChartArguments {
     }
 };
 
+struct ExperimentArguments {
+    ExperimentOptions options;
+    VolumeArguments volumes;
+    Optional<std::string> normalise;
+
+    void add_to(CLI::App& command) {
+        command.add_option("--format", options.format, "text, csv or json (text)")
+            ->check(CLI::IsMember({"text", "csv", "json"}));
+        add_normalise(command, normalise);
+        command.add_flag("--per-file", options.per_file, "every file's fold of every group");
+        volumes.add_to(command);
+        command.add_option("-o,--output", options.output, "the output file (standard output)");
+        command.add_option("files", options.files, "results files, one per experiment")->required();
+    }
+    ExperimentOptions get() const {
+        ExperimentOptions experiment = options;
+        experiment.volumes = volumes.options();
+        experiment.normalise = normalise.get();
+        return experiment;
+    }
+};
+
 bool is_command(const std::string& word) {
-    return word == "report" || word == "summary" || word == "import" || word == "chart";
+    return word == "report" || word == "summary" || word == "import" || word == "chart" ||
+           word == "experiment";
 }
 
 int usage_error(CommandIo& io, const std::string& what) {
@@ -178,7 +216,7 @@ std::optional<std::string> unknown_first_word(const std::vector<std::string>& ar
     return first + (first.starts_with('-') ? ": no such option" : ": no such command");
 }
 
-// The four commands with their options, parsed by one CLI11 app.
+// The commands with their options, parsed by one CLI11 app.
 class CommandLine {
   public:
     CommandLine() {
@@ -187,12 +225,15 @@ class CommandLine {
         report_.add_to(*report_command_);
         summary_command_ =
             app_.add_subcommand("summary", "replicate groups: mean, SD, SEM, CV and fold");
-        summary_.add_to(*summary_command_);
+        summary_.add_to(*summary_command_, true);
         import_command_ =
             app_.add_subcommand("import", "a counter's export made into a results file");
         import_.add_to(*import_command_);
         chart_command_ = app_.add_subcommand("chart", "a bar chart of the folds: SVG, PNG or PDF");
         chart_.add_to(*chart_command_);
+        experiment_command_ = app_.add_subcommand(
+            "experiment", "independent experiments pooled: folds, their spread and t-tests");
+        experiment_.add_to(*experiment_command_);
     }
 
     // The exit status of the parse when it ends the run (help, a usage error).
@@ -223,6 +264,9 @@ class CommandLine {
             if (import_command_->parsed()) {
                 return run_import(io, import_.get());
             }
+            if (experiment_command_->parsed()) {
+                return run_experiment(io, experiment_.get());
+            }
             return run_chart(io, chart_.get());
         } catch (const CommandFailure& failure) {
             return failure.status;
@@ -235,10 +279,12 @@ class CommandLine {
     TableArguments summary_;
     ImportArguments import_;
     ChartArguments chart_;
+    ExperimentArguments experiment_;
     CLI::App* report_command_ = nullptr;
     CLI::App* summary_command_ = nullptr;
     CLI::App* import_command_ = nullptr;
     CLI::App* chart_command_ = nullptr;
+    CLI::App* experiment_command_ = nullptr;
 };
 
 }  // namespace

@@ -190,8 +190,9 @@ ExperimentOutcome pool_experiment(const std::vector<ExperimentFile>& files,
                 pooled.basal = group.name == experiment.basal_name;
                 experiment.groups.push_back(std::move(pooled));
             }
-            experiment.groups[found->second].folds.push_back(FileFold{
-                files[i].file, group.entries.size(), group.mean_net, group.mean_net / basal_mean});
+            experiment.groups[found->second].folds.push_back(
+                FileFold{files[i].file, i, group.entries.size(), group.mean_net,
+                         group.mean_net / basal_mean});
         }
     }
     for (ExperimentGroup& group : experiment.groups) {

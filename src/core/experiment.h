@@ -26,8 +26,9 @@ struct ExperimentFile {
 
 // A group's fold in one file.
 struct FileFold {
-    std::string file;     // as given on the command line
-    std::size_t n = 0;    // the group's samples in that file (technical replicates)
+    std::string file;            // as given on the command line
+    std::size_t file_index = 0;  // its place among the files, from 0
+    std::size_t n = 0;           // the group's samples in that file (technical replicates)
     double mean_net = 0;  // the mean of their net counts, normalised when normalisers are given
     // mean_net over the basal group's mean_net in the same file. A fold of 0 or less (a group
     // whose mean net counts are not above 0) has no logarithm: it counts in k and the mean,

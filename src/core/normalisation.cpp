@@ -3,27 +3,19 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <optional>
+
+#include "core/text_table.h"
 
 namespace vorn {
 
 namespace {
 
-// ---- The table's lines and fields -------------------------------------------------------
+// ---- The columns ---------------------------------------------------------------------------
 
-struct TableRow {
-    int line = 0;
-    std::vector<std::string> fields;
-};
-
-struct Table {
-    std::vector<std::string> header;
-    int header_line = 0;
-    std::vector<TableRow> rows;
-    char decimal = '.';
-    int end_line = 0;
-};
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
@@ -37,152 +29,6 @@ std::string_view trimmed(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-// The lines of the text, without their ends (CR LF, LF or CR), numbered from 1.
-std::vector<std::string_view> lines_of(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || text[i] == '\r') {
-            lines.push_back(text.substr(start, i - start));
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-            start = i + 1;
-        }
-    }
-    if (start < text.size()) {
-        lines.push_back(text.substr(start));
-    }
-    return lines;
-}
-
-// The delimiter the header line uses: a tab, a semicolon or a comma, whichever it holds
-// most of; else runs of blanks (written as ' ').
-char delimiter_of(std::string_view header) {
-    char best = ' ';
-    std::ptrdiff_t most = 0;
-    for (const char candidate : {'\t', ';', ','}) {
-        const std::ptrdiff_t count = std::count(header.begin(), header.end(), candidate);
-        if (count > most) {
-            best = candidate;
-            most = count;
-        }
-    }
-    return best;
-}
-
-std::string unquoted(std::string_view field) {
-    field = trimmed(field);
-    if (field.size() < 2 || field.front() != '"' || field.back() != '"') {
-        return std::string(field);
-    }
-    std::string text;
-    for (std::size_t i = 1; i + 1 < field.size(); ++i) {
-        text += field[i];
-        if (field[i] == '"' && field[i + 1] == '"') {
-            ++i;
-        }
-    }
-    return text;
-}
-
-std::vector<std::string> fields_of(std::string_view line, char delimiter) {
-    std::vector<std::string> fields;
-    if (delimiter == ' ') {
-        std::size_t i = 0;
-        while (i < line.size()) {
-            while (i < line.size() && is_blank(line[i])) {
-                ++i;
-            }
-            const std::size_t start = i;
-            while (i < line.size() && !is_blank(line[i])) {
-                ++i;
-            }
-            if (i > start) {
-                fields.push_back(unquoted(line.substr(start, i - start)));
-            }
-        }
-        return fields;
-    }
-    bool quoted = false;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= line.size(); ++i) {
-        if (i < line.size() && line[i] == '"') {
-            quoted = !quoted;
-        }
-        if (i == line.size() || (line[i] == delimiter && !quoted)) {
-            fields.push_back(unquoted(line.substr(start, i - start)));
-            start = i + 1;
-        }
-    }
-    return fields;
-}
-
-// The header is the first line with text; the rows run to the end, empty lines skipped.
-std::optional<Table> read_table(std::string_view bytes) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        bytes.remove_prefix(kByteOrderMark.size());
-    }
-    const std::vector<std::string_view> lines = lines_of(bytes);
-    Table table;
-    table.end_line = static_cast<int>(lines.size()) + 1;
-    char delimiter = ',';
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (trimmed(lines[i]).empty()) {
-            continue;
-        }
-        const int line = static_cast<int>(i + 1);
-        if (table.header_line == 0) {
-            delimiter = delimiter_of(lines[i]);
-            table.header = fields_of(lines[i], delimiter);
-            table.header_line = line;
-        } else {
-            table.rows.push_back(TableRow{line, fields_of(lines[i], delimiter)});
-        }
-    }
-    if (table.header_line == 0) {
-        return std::nullopt;
-    }
-    // A decimal comma only where commas do not separate the fields.
-    if (delimiter != ',') {
-        for (const TableRow& row : table.rows) {
-            for (const std::string& field : row.fields) {
-                if (field.find(',') != std::string::npos) {
-                    table.decimal = ',';
-                }
-            }
-        }
-    }
-    return table;
-}
-
-// A plain decimal number with the given mark (a sign and an exponent allowed), or nothing.
-std::optional<double> number_in(std::string_view field, char decimal) {
-    std::string text(trimmed(field));
-    if (decimal == ',') {
-        std::replace(text.begin(), text.end(), ',', '.');
-    }
-    if (!text.empty() && text.front() == '+') {
-        text.erase(0, 1);
-    }
-    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) {
-        return std::nullopt;
-    }
-    double value = 0.0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// ---- The columns ---------------------------------------------------------------------------
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool same_column(std::string_view a, std::string_view b) {
@@ -216,20 +62,30 @@ std::optional<int> entry_number(std::string_view field) {
     return entry;
 }
 
-std::string field_or_empty(const TableRow& row, std::size_t column) {
+std::string field_or_empty(const TextTableRow& row, std::size_t column) {
     return column < row.fields.size() ? row.fields[column] : std::string();
 }
 
-// A field of the table as a message quotes it: control characters (which would reach the
-// terminal) become '?', and a long field is cut.
+// A field of the table (UTF-8) as a message quotes it: control characters, C1 ones too,
+// become '?' (they would reach the terminal), and a long field is cut at a character.
 std::string quoted(std::string_view field) {
     constexpr std::size_t kLongest = 40;
-    std::string text;
-    for (const char c : field.substr(0, kLongest)) {
-        const auto byte = static_cast<unsigned char>(c);
-        text += byte < 0x20 || byte == 0x7F ? '?' : c;
+    std::size_t length = std::min(field.size(), kLongest);
+    while (length < field.size() && (static_cast<unsigned char>(field[length]) & 0xC0) == 0x80) {
+        --length;
     }
-    return "\"" + text + (field.size() > kLongest ? "...\"" : "\"");
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(field[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < length &&
+                        static_cast<unsigned char>(field[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(field[i + 1]) <= 0x9F;
+        if (c1) {
+            ++i;
+        }
+        text += byte < 0x20 || byte == 0x7F || c1 ? '?' : field[i];
+    }
+    return "\"" + text + (length < field.size() ? "...\"" : "\"");
 }
 
 std::string base_name_of(const std::string& path) {
@@ -244,10 +100,11 @@ Parsed<NormalisationTable> read_normalisation_table(std::string_view bytes,
     const auto fail = [&](int line, const std::string& what) {
         return Parsed<NormalisationTable>{std::nullopt, FileError{table_name, line, what}};
     };
-    const std::optional<Table> table = read_table(bytes);
-    if (!table) {
-        return fail(1, "the table is empty: it needs a header with the columns entry and value");
+    const Parsed<TextTable> parsed = read_text_table(bytes, table_name);
+    if (!parsed.ok()) {
+        return {std::nullopt, parsed.error};
     }
+    const TextTable* table = &*parsed.value;
     const auto file_column = column_of(table->header, "file");
     const auto entry_column = column_of(table->header, "entry");
     const auto value_column = column_of(table->header, "value");
@@ -260,8 +117,10 @@ Parsed<NormalisationTable> read_normalisation_table(std::string_view bytes,
     normalisation.name = table_name;
     normalisation.has_file_column = file_column.has_value();
     normalisation.header_line = table->header_line;
-    normalisation.end_line = table->end_line;
-    for (const TableRow& row : table->rows) {
+    // A sample without a row is named at the line after the table.
+    normalisation.end_line =
+        (table->rows.empty() ? table->header_line : table->rows.back().line) + 1;
+    for (const TextTableRow& row : table->rows) {
         NormaliserRow read;
         read.line = row.line;
         if (file_column) {
@@ -280,7 +139,7 @@ Parsed<NormalisationTable> read_normalisation_table(std::string_view bytes,
         if (trimmed(value_text).empty()) {
             return fail(row.line, "entry " + std::to_string(*entry) + " has no value");
         }
-        const auto value = number_in(value_text, table->decimal);
+        const auto value = table_number(value_text, table->decimal);
         if (!value || !std::isfinite(*value) || !(*value > 0.0)) {
             return fail(row.line, "the value " + quoted(value_text) + " is not a number above 0");
         }

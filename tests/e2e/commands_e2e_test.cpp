@@ -112,3 +112,46 @@ TEST(CommandsEndToEnd, OutputFileIsWholeAndEqualToStandardOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three experiments from the counter to the pooled folds: each export imported, the results
+// files pooled, the csv read by Python's csv module, then normalised by a table.
+TEST(CommandsEndToEnd, ThreeExperimentsFromExportsToPooledFolds) {
+    TempDirectory directory;
+    ASSERT_FALSE(directory.path().empty());
+    // Net counts (factor 1.25, corrected blank 50): ctrl 200, dex 800 / 400 / 1600.
+    Shell shell = sh(directory.path(),
+                     "printf 'name,cpm\\nctrl,200\\ndex,680\\n' >e1.csv && "
+                     "printf 'name,cpm\\nctrl,200\\ndex,360\\n' >e2.csv && "
+                     "printf 'name,cpm\\nctrl,200\\ndex,1320\\n' >e3.csv && "
+                     "for e in e1 e2 e3; do $VORN import --blank 40 --basal ctrl "
+                     "--name-column name --cpm-column cpm -o $e.vrf $e.csv || exit 1; done");
+    ASSERT_EQ(shell.status, 0) << shell.err;
+    shell = sh(directory.path(),
+               "$VORN experiment --format csv e1.vrf e2.vrf e3.vrf | python3 -c 'import csv,sys; "
+               "print(\" \".join(r[\"name\"] + \"=\" + r[\"geo_mean_fold\"] + \"/\" + r[\"p\"] "
+               "for r in csv.DictReader(sys.stdin)))'");
+    ASSERT_EQ(shell.status, 0) << shell.err;
+    // dex: log2 folds 2, 1, 3, geometric mean 4, t = 2 sqrt(3), p = 1 - sqrt(6/7).
+    EXPECT_EQ(shell.out.substr(0, 25), "ctrl=1/ dex=4/0.074179900") << shell.out;
+    EXPECT_EQ(shell.err,
+              "vorn: toluene 500 \u00B5l added, 400 \u00B5l removed (built-in), not normalised\n");
+    // dex of e3 over 4: folds 4, 2, 2.
+    shell =
+        sh(directory.path(),
+           "printf 'file\\tentry\\tvalue\\ne1.vrf\\t1\\t1\\ne1.vrf\\t2\\t1\\n"
+           "e2.vrf\\t1\\t1\\ne2.vrf\\t2\\t1\\n./e3.vrf\\t1\\t1\\n./e3.vrf\\t2\\t4\\n' >bgal.tsv && "
+           "$VORN experiment --per-file --normalise bgal.tsv -o pooled.txt e1.vrf e2.vrf ./e3.vrf"
+           " && cat pooled.txt");
+    ASSERT_EQ(shell.status, 0) << shell.err;
+    EXPECT_EQ(
+        shell.out.substr(0, shell.out.find('\n')),
+        "e1.vrf, e2.vrf, ./e3.vrf: toluene 500 \u00B5l added, 400 \u00B5l removed (built-in), "
+        "normalised by bgal.tsv");
+    EXPECT_NE(shell.out.find("./e3.vrf             dex                1       400.00       2.00\n"),
+              std::string::npos)
+        << shell.out;
+}
+
+}  // namespace
