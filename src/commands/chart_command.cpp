@@ -9,6 +9,7 @@
 
 #include "commands/command_list.h"
 #include "commands/command_support.h"
+#include "commands/normalisation_support.h"
 #include "core/experiment.h"
 #include "core/fold_calculation.h"
 #include "core/fold_chart.h"
@@ -60,38 +61,56 @@ std::string basal_name(const vorn::Assay& assay, const vorn::FoldResults& result
     return utf8(assay.samples[*basal].name);
 }
 
-std::vector<vorn::ChartBar> sample_bars(const vorn::Assay& assay,
-                                        const vorn::FoldResults& results) {
+// A sample's activity: its counts less the blank (never below 0, as its fold takes them),
+// over its normaliser when there are normalisers.
+double sample_activity(const vorn::FoldResults& results, const vorn::SampleNormalisers& normalisers,
+                       std::size_t i) {
+    const double counts = results.samples[i].blank_corrected;
+    return normalisers.empty() ? counts : counts / normalisers[i];
+}
+
+std::vector<vorn::ChartBar> sample_bars(const vorn::Assay& assay, const vorn::FoldResults& results,
+                                        const vorn::SampleNormalisers& normalisers) {
     const std::optional<std::size_t> basal = vorn::basal_index(assay, results);
+    const double basal_activity = basal ? sample_activity(results, normalisers, *basal) : 0.0;
     std::vector<vorn::ChartBar> bars;
     for (std::size_t i = 0; i < results.samples.size(); ++i) {
         vorn::ChartBar bar;
         bar.label = utf8(assay.samples[i].name);
         bar.value = results.samples[i].fold;
+        if (!normalisers.empty()) {
+            bar.value = basal_activity > 0.0
+                            ? sample_activity(results, normalisers, i) / basal_activity
+                            : 0.0;
+        }
         bar.basal = basal == i;
         bars.push_back(bar);
     }
     return bars;
 }
 
-// Each replicate's fold: its own net counts over the basal group's mean, so that the dots
-// scatter around the bar they make up.
+// Each replicate's fold: its own (normalised) net counts over the basal group's mean, so
+// that the dots scatter around the bar they make up.
 std::vector<double> replicate_folds(const vorn::ReplicateGroup& group,
                                     const vorn::ReplicateGroup& basal,
-                                    const vorn::FoldResults& results) {
+                                    const vorn::FoldResults& results,
+                                    const vorn::SampleNormalisers& normalisers) {
     std::vector<double> folds;
     if (!(basal.mean_net > 0.0)) {
         return folds;
     }
     for (const int entry : group.entries) {
-        const vorn::SampleResult& sample = results.samples[static_cast<std::size_t>(entry - 1)];
-        folds.push_back((sample.toluene_corrected - results.corrected_blank) / basal.mean_net);
+        const auto i = static_cast<std::size_t>(entry - 1);
+        const double net = results.samples[i].toluene_corrected - results.corrected_blank;
+        folds.push_back((normalisers.empty() ? net : net / normalisers[i]) / basal.mean_net);
     }
     return folds;
 }
 
-std::vector<vorn::ChartBar> group_bars(const vorn::Assay& assay, const vorn::FoldResults& results) {
-    const std::vector<vorn::ReplicateGroup> groups = vorn::replicate_groups(assay, results);
+std::vector<vorn::ChartBar> group_bars(const vorn::Assay& assay, const vorn::FoldResults& results,
+                                       const vorn::SampleNormalisers& normalisers) {
+    const std::vector<vorn::ReplicateGroup> groups =
+        vorn::replicate_groups(assay, results, normalisers);
     const auto basal = std::find_if(groups.begin(), groups.end(),
                                     [](const vorn::ReplicateGroup& group) { return group.basal; });
     std::vector<vorn::ChartBar> bars;
@@ -104,7 +123,7 @@ std::vector<vorn::ChartBar> group_bars(const vorn::Assay& assay, const vorn::Fol
             bar.error_high = group.fold + group.fold_sd;
         }
         if (basal != groups.end()) {
-            bar.points = replicate_folds(group, *basal, results);
+            bar.points = replicate_folds(group, *basal, results, normalisers);
         }
         bar.n = static_cast<int>(group.entries.size());
         bar.basal = group.basal;
@@ -113,19 +132,30 @@ std::vector<vorn::ChartBar> group_bars(const vorn::Assay& assay, const vorn::Fol
     return bars;
 }
 
+// ", normalised by TABLE" for a chart's first footnote, or nothing.
+std::string normalised_by(const std::optional<std::string>& table) {
+    return table ? ", " + describe_normalisation(table) : "";
+}
+
 vorn::FoldChart assay_chart(CommandIo& io, const ChartOptions& options, const Volumes& volumes) {
     if (options.inputs.size() != 1) {
         fail(io, kExitUsage, "chart: one results file (--experiment pools several)");
     }
-    const std::string& input = options.inputs.front();
-    const vorn::Assay assay = read_results(io, input);
-    const vorn::FoldResults results = vorn::calculate_folds(assay, volumes.settings);
+    check_one_standard_input(io, options.normalise, options.inputs);
+    const std::vector<WorkedFile> worked = read_worked_files(io, options.inputs, volumes);
+    const std::vector<vorn::SampleNormalisers> normalisers =
+        read_normalisers(io, options.normalise, worked);
+    const vorn::SampleNormalisers none;
+    const vorn::SampleNormalisers& own = normalisers.empty() ? none : normalisers.front();
+    const vorn::Assay& assay = worked.front().assay;
+    const vorn::FoldResults& results = worked.front().results;
     vorn::FoldChart chart;
     chart.title = title_of(assay);
-    chart.footnotes.push_back(base_name(input) + ", " + describe_volumes(volumes));
+    chart.footnotes.push_back(base_name(worked.front().file) + ", " + describe_volumes(volumes) +
+                              normalised_by(options.normalise));
     if (options.summary) {
         chart.y_label = "fold over " + basal_name(assay, results);
-        chart.bars = group_bars(assay, results);
+        chart.bars = group_bars(assay, results, own);
         chart.footnotes.push_back(
             "bars: the fold of the group's mean; error bars \u00B1 SD of the fold; dots: each "
             "replicate's fold");
@@ -134,7 +164,7 @@ vorn::FoldChart assay_chart(CommandIo& io, const ChartOptions& options, const Vo
         chart.y_label = basal ? "fold over entry " + std::to_string(*basal + 1) + ", " +
                                     basal_name(assay, results)
                               : "fold over " + basal_name(assay, results);
-        chart.bars = sample_bars(assay, results);
+        chart.bars = sample_bars(assay, results, own);
     }
     return chart;
 }
@@ -238,19 +268,21 @@ std::string joined(const std::vector<std::string>& parts, const std::string& bet
 
 vorn::FoldChart experiment_chart(CommandIo& io, const ChartOptions& options,
                                  const Volumes& volumes) {
+    check_one_standard_input(io, options.normalise, options.inputs);
+    const std::vector<WorkedFile> worked = read_worked_files(io, options.inputs, volumes);
+    const std::vector<vorn::SampleNormalisers> normalisers =
+        read_normalisers(io, options.normalise, worked);
     std::vector<vorn::ExperimentFile> files;
     std::vector<std::string> titles;
     std::vector<std::string> names;
-    for (const std::string& input : options.inputs) {
-        vorn::ExperimentFile file{input, read_results(io, input), {}};
-        file.results = vorn::calculate_folds(file.assay, volumes.settings);
-        if (std::find(titles.begin(), titles.end(), title_of(file.assay)) == titles.end()) {
-            titles.push_back(title_of(file.assay));
+    for (const WorkedFile& one : worked) {
+        if (std::find(titles.begin(), titles.end(), title_of(one.assay)) == titles.end()) {
+            titles.push_back(title_of(one.assay));
         }
-        names.push_back(base_name(input));
-        files.push_back(std::move(file));
+        names.push_back(base_name(one.file));
+        files.push_back(vorn::ExperimentFile{one.file, one.assay, one.results});
     }
-    const vorn::ExperimentOutcome pooled = vorn::pool_experiment(files);
+    const vorn::ExperimentOutcome pooled = vorn::pool_experiment(files, normalisers);
     if (!pooled.ok()) {
         fail(io, kExitDataError, pooled.error.what);
     }
@@ -280,8 +312,9 @@ vorn::FoldChart experiment_chart(CommandIo& io, const ChartOptions& options,
         }
         chart.bars.push_back(bar);
     }
-    chart.footnotes.push_back(std::to_string(files.size()) + " experiments: " +
-                              joined(names, ", ") + "; " + describe_volumes(volumes));
+    chart.footnotes.push_back(std::to_string(files.size()) +
+                              " experiments: " + joined(names, ", ") + "; " +
+                              describe_volumes(volumes) + normalised_by(options.normalise));
     chart.footnotes.push_back(describe_error(error) + "; dots: each experiment's fold");
     if (tested > 0) {
         chart.footnotes.push_back(

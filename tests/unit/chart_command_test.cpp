@@ -23,6 +23,16 @@ std::size_t count_of(const std::string& text, const std::string& part) {
     return count;
 }
 
+// The texts of every element of the class, each followed by `between`.
+std::string all_texts(const SvgDocument& svg, const std::string& css_class,
+                      const std::string& between = "\n") {
+    std::string text;
+    for (xmlNode* element : svg.with_class(css_class)) {
+        text += SvgDocument::text_of(element) + between;
+    }
+    return text;
+}
+
 // ctrl twice, "clone <5>" and "R&D" twice each, one "single"; basal entry 1.
 vorn::Assay chart_assay() {
     vorn::Assay assay;
@@ -136,6 +146,39 @@ TEST_F(ChartCommandTest, SummaryShowsTheReplicatesAsDotsWithTheirNumber) {
     EXPECT_EQ(ctrl, (std::vector<std::string>{"ctrl: 0.889", "ctrl: 1.11"}));
 }
 
+TEST_F(ChartCommandTest, NormalisedChartsCompareActivitiesPerNormaliser) {
+    // ctrl's net counts 200 and 250 over 1 and 1.25, clone <5>'s 800 and 1000 over 2 and 2.5:
+    // 200 each, and 400 each, a fold of 2 in every replicate.
+    write_file("bgal.csv", "entry,value\n1,1\n2,1.25\n3,2\n4,2.5\n5,1\n6,1\n7,1\n");
+    const SvgDocument summary(chart({"--summary", "--normalise", "bgal.csv"}));
+    xmlNode* clone = summary.with_class("group").at(1);
+    EXPECT_EQ(SvgDocument::text_of(summary.with_class("bar", clone).at(0)), "clone <5>: 2.00");
+    std::vector<std::string> dots;
+    for (xmlNode* dot : summary.with_class("point", clone)) {
+        dots.push_back(SvgDocument::text_of(dot));
+    }
+    EXPECT_EQ(dots, (std::vector<std::string>{"clone <5>: 2", "clone <5>: 2"}));
+    // The footnote's lines, joined again.
+    EXPECT_NE(all_texts(summary, "note", " ")
+                  .find("CHART.VRF, toluene 500 \u00B5l added, 400 \u00B5l removed (built-in), "
+                        "normalised by bgal.csv"),
+              std::string::npos);
+    const SvgDocument samples(chart({"--normalize", "bgal.csv"}));
+    std::vector<std::string> bars;
+    for (xmlNode* bar : samples.with_class("bar")) {
+        bars.push_back(SvgDocument::text_of(bar));
+    }
+    EXPECT_EQ(bars[1], "ctrl: 1.00");
+    EXPECT_EQ(bars[3], "clone <5>: 2.00");
+    // A sample the table leaves out: the table's line is named, nothing is written.
+    write_file("bgal.csv", "entry,value\n1,1\n2,1.25\n");
+    const CommandRun faulty =
+        run_vorn({"chart", "--normalise", "bgal.csv", "-o", "other.svg", "CHART.VRF"});
+    EXPECT_EQ(faulty.status, 65);
+    EXPECT_NE(faulty.err.find("bgal.csv:"), std::string::npos) << faulty.err;
+    EXPECT_FALSE(file_present("other.svg"));
+}
+
 TEST_F(ChartCommandTest, ChartNeedsItsOutputAndOneResultsFile) {
     EXPECT_EQ(run_vorn({"chart", "CHART.VRF"}).status, 64);
     EXPECT_EQ(run_vorn({"chart", "-o", "x.svg"}).status, 64);
@@ -190,14 +233,6 @@ class ExperimentChartTest : public ChartCommandTest {
     }
 };
 
-std::string all_texts(const SvgDocument& svg, const std::string& css_class) {
-    std::string text;
-    for (xmlNode* element : svg.with_class(css_class)) {
-        text += SvgDocument::text_of(element) + "\n";
-    }
-    return text;
-}
-
 TEST_F(ExperimentChartTest, OneBarPerGroupWithEachExperimentCountAndStars) {
     const CommandRun run = experiment_chart({}, "exp.svg");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -250,6 +285,29 @@ TEST_F(ExperimentChartTest, LogAxisShowsTheGeometricMeanWithItsInterval) {
     double high = 0.0;
     ASSERT_EQ(std::sscanf(d.c_str(), "M%lf %lfV%lf", &x, &low, &high), 3) << d;
     EXPECT_NEAR(low - top, top - high, 0.2);
+}
+
+TEST_F(ExperimentChartTest, NormalisedExperimentSaysSoAndPoolsTheNormalisedFolds) {
+    // dex's samples in A over a normaliser of 2: its fold there halves, from 4 to 2.
+    std::string table = "file,entry,value\n";
+    for (const std::string file : {"A.VRF", "B.VRF", "C.VRF"}) {
+        const int samples = file == "C.VRF" ? 4 : 6;
+        for (int entry = 1; entry <= samples; ++entry) {
+            const bool halved = file == "A.VRF" && (entry == 3 || entry == 4);
+            table += file + "," + std::to_string(entry) + (halved ? ",2\n" : ",1\n");
+        }
+    }
+    write_file("bgal.csv", table);
+    const CommandRun run = experiment_chart({"--normalise", "bgal.csv"}, "exp.svg");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const SvgDocument svg(read_file("exp.svg"));
+    xmlNode* dex = svg.with_class("group").at(1);
+    std::vector<std::string> dots;
+    for (xmlNode* dot : svg.with_class("point", dex)) {
+        dots.push_back(SvgDocument::text_of(dot));
+    }
+    EXPECT_EQ(dots, (std::vector<std::string>{"dex: 2", "dex: 4.1", "dex: 3.9"}));
+    EXPECT_NE(all_texts(svg, "note").find("normalised by bgal.csv"), std::string::npos);
 }
 
 TEST_F(ExperimentChartTest, BasalGroupsOfDifferentNamesAreRefused) {
