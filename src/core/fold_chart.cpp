@@ -587,16 +587,26 @@ void error_bar(std::string& svg, const Layout& layout, double center, const Char
 void points(std::string& svg, const Layout& layout, double center, const ChartBar& bar,
             std::vector<std::string>& notes) {
     std::vector<double> drawn;
+    std::size_t no_numbers = 0;
+    std::size_t not_positive = 0;
     for (const double point : bar.points) {
         if (layout.has_place(point)) {
             drawn.push_back(point);
+        } else if (!usable(point)) {
+            ++no_numbers;
+        } else {
+            ++not_positive;
         }
     }
-    const std::size_t left_out = bar.points.size() - drawn.size();
-    if (left_out > 0) {
-        notes.push_back(bar.label + ": " + std::to_string(left_out) +
-                        (left_out == 1 ? " value" : " values") +
+    const auto values = [](std::size_t count) {
+        return std::to_string(count) + (count == 1 ? " value" : " values");
+    };
+    if (not_positive > 0) {
+        notes.push_back(bar.label + ": " + values(not_positive) +
                         " of 0 or less not on the log axis");
+    }
+    if (no_numbers > 0) {
+        notes.push_back(bar.label + ": " + values(no_numbers) + " that are no number left out");
     }
     if (drawn.empty()) {
         return;
@@ -659,8 +669,10 @@ void bar_group(std::string& svg, const Layout& layout, const ChartBar& bar, std:
                (bar.basal ? " data-basal=\"true\"" : "") + "><title>" + xml_escaped(bar.label) +
                ": " + fixed(bar.value, 2) + "</title></rect>\n";
     } else {
-        notes.push_back(bar.label + ": no bar, its fold of " + short_value(bar.value) +
-                        " has no place on the log axis");
+        notes.push_back(bar.label + (usable(bar.value)
+                                         ? ": no bar, its fold of " + short_value(bar.value) +
+                                               " has no place on the log axis"
+                                         : ": no bar, its fold is no number"));
     }
     error_bar(svg, layout, center, bar, notes);
     points(svg, layout, center, bar, notes);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -212,6 +213,51 @@ TEST(FoldChartTest, DrawnAtTheSizeAskedForInTheChartsProportions) {
     EXPECT_EQ(wide[0], "1600");
     EXPECT_NEAR(std::stod(wide[1]), std::stod(natural[1]) * 1600.0 / std::stod(natural[0]), 1.0);
     EXPECT_EQ(size_of(vorn::fold_chart_svg(chart, {{}, 300, 1600}))[1], "300");
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever the values, the chart is well-formed XML with numbers in every coordinate.
+TEST(FoldChartTest, ExtremeValuesGiveAWellFormedChart) {
+    const double nan = std::nan("");
+    const double infinity = HUGE_VAL;
+    struct Case {
+        const char* what;
+        vorn::ChartScale scale;
+        std::vector<vorn::ChartBar> bars;
+    };
+    vorn::ChartBar odd = bar("odd", nan);
+    odd.points = {nan, infinity, -infinity, 1e300, -1e300};
+    odd.error_low = -infinity;
+    odd.error_high = nan;
+    vorn::ChartBar huge = bar("huge", 1e300);
+    huge.error_low = 1e-300;
+    huge.error_high = 1e305;
+    std::vector<vorn::ChartBar> many;
+    for (int i = 0; i < 100; ++i) {
+        many.push_back(bar(std::string(15, static_cast<char>('a' + i % 26)), i * 0.5));
+    }
+    const std::vector<Case> cases = {
+        {"no bars", vorn::ChartScale::linear, {}},
+        {"all zero", vorn::ChartScale::log2, {bar("a", 0.0), bar("b", 0.0)}},
+        {"not numbers", vorn::ChartScale::linear, {odd}},
+        {"not numbers on log2", vorn::ChartScale::log2, {odd}},
+        {"huge", vorn::ChartScale::linear, {huge, bar("tiny", 1e-300)}},
+        {"huge on log2", vorn::ChartScale::log2, {huge, bar("tiny", 1e-300)}},
+        {"a hundred", vorn::ChartScale::linear, many},
+        {"control characters", vorn::ChartScale::linear, {bar("a\x01\x1b[2Jb", 1.0)}},
+    };
+    for (const Case& c : cases) {
+        vorn::FoldChart chart = chart_of(c.bars);
+        chart.scale = c.scale;
+        const std::string svg = vorn::fold_chart_svg(chart, {{}, {}, 1600});
+        EXPECT_TRUE(SvgDocument(svg).well_formed()) << c.what;
+        EXPECT_EQ(svg.find("nan"), std::string::npos) << c.what;
+        EXPECT_EQ(svg.find("inf"), std::string::npos) << c.what;
+        EXPECT_LT(svg.size(), 200000u) << c.what;
+    }
 }
 
 }  // namespace
