@@ -252,7 +252,7 @@ std::string describe_error(const ErrorChoice& error) {
     }
     const std::string spread = error.name == "sd" ? "SD" : "SEM";
     if (error.geometric) {
-        return "bars: geometric mean fold; error bars: \u00D7/\u00F7 2 to the " + spread +
+        return "bars: geometric mean fold; error bars: \u00D7/\u00F7 2^" + spread +
                " of the log2 folds";
     }
     return "bars: mean fold; error bars: \u00B1 " + spread + " of the folds";

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -285,6 +286,47 @@ TEST_F(ExperimentChartTest, LogAxisShowsTheGeometricMeanWithItsInterval) {
     double high = 0.0;
     ASSERT_EQ(std::sscanf(d.c_str(), "M%lf %lfV%lf", &x, &low, &high), 3) << d;
     EXPECT_NEAR(low - top, top - high, 0.2);
+}
+
+TEST_F(ExperimentChartTest, ErrorBarsOfTheChosenSpread) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string note;
+        std::string dex_bar;
+    };
+    // dex's folds 4, 4.1 and 3.9: mean 4, SD 0.1, SEM 0.0577.
+    const std::vector<Case> cases = {
+        {{}, "bars: mean fold; error bars: \u00B1 SEM of the folds", "dex: 4.00"},
+        {{"--error", "sd"}, "bars: mean fold; error bars: \u00B1 SD of the folds", "dex: 4.00"},
+        {{"--error", "ci95"}, "bars: geometric mean fold; error bars: its 95 % confidence", ""},
+        {{"--log", "--error", "sem"},
+         "bars: geometric mean fold; error bars: \u00D7/\u00F7 2^SEM of the log2 folds",
+         ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(experiment_chart(c.options, "exp.svg").status, 0);
+        const SvgDocument svg(read_file("exp.svg"));
+        EXPECT_NE(all_texts(svg, "note", " ").find(c.note), std::string::npos)
+            << all_texts(svg, "note");
+        xmlNode* dex = svg.with_class("group").at(1);
+        if (!c.dex_bar.empty()) {
+            EXPECT_EQ(SvgDocument::text_of(svg.with_class("bar", dex).at(0)), c.dex_bar);
+        }
+        EXPECT_EQ(svg.with_class("error", dex).size(), 1u);
+    }
+    // The SD's error bar is sqrt(3) times the SEM's.
+    const auto error_height = [&](const std::vector<std::string>& options) {
+        experiment_chart(options, "exp.svg");
+        const SvgDocument svg(read_file("exp.svg"));
+        const std::string d = SvgDocument::attribute(
+            svg.with_class("error", svg.with_class("group").at(1)).at(0), "d");
+        double x = 0.0;
+        double low = 0.0;
+        double high = 0.0;
+        std::sscanf(d.c_str(), "M%lf %lfV%lf", &x, &low, &high);
+        return low - high;
+    };
+    EXPECT_NEAR(error_height({"--error", "sd"}) / error_height({}), std::sqrt(3.0), 0.05);
 }
 
 TEST_F(ExperimentChartTest, NormalisedExperimentSaysSoAndPoolsTheNormalisedFolds) {
