@@ -312,9 +312,9 @@ vorn::FoldChart experiment_chart(CommandIo& io, const ChartOptions& options,
         }
         chart.bars.push_back(bar);
     }
-    chart.footnotes.push_back(std::to_string(files.size()) +
-                              " experiments: " + joined(names, ", ") + "; " +
-                              describe_volumes(volumes) + normalised_by(options.normalise));
+    chart.footnotes.push_back(
+        std::to_string(files.size()) + (files.size() == 1 ? " experiment: " : " experiments: ") +
+        joined(names, ", ") + "; " + describe_volumes(volumes) + normalised_by(options.normalise));
     chart.footnotes.push_back(describe_error(error) + "; dots: each experiment's fold");
     if (tested > 0) {
         chart.footnotes.push_back(

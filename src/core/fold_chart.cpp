@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <limits>
 #include <string_view>
 
 #include "core/text_encoding.h"
@@ -34,7 +35,6 @@ constexpr int kMostLabelLines = 3;
 constexpr double kNoteFontSize = 10.0;
 constexpr double kNoteLineHeight = 13.0;
 constexpr double kNoteLeft = 8.0;
-constexpr int kAnyNumberOfLines = 1000;
 // Wide guesses at the width of a character of the sans-serif font at each size, so that a
 // text measured by them never runs into its neighbour.
 constexpr double kCharacterWidth = 7.5;
@@ -128,34 +128,36 @@ double text_width(std::string_view text, double character_width) {
     return static_cast<double>(utf8_length(text)) * character_width;
 }
 
-// The text broken at single blanks into lines no wider than `room`, each blank at a break
-// dropped (the lines joined with a blank give the text back); nothing when a word alone is
-// wider or more than `most_lines` lines would be needed.
+// The words of a text, split at single blanks (two blanks in a row leave an empty word, so
+// that joining the words with blanks gives the text back).
+std::vector<std::string> words_of(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    for (std::size_t blank = text.find(' '); blank != std::string::npos;
+         blank = text.find(' ', start)) {
+        words.push_back(text.substr(start, blank - start));
+        start = blank + 1;
+    }
+    words.push_back(text.substr(start));
+    return words;
+}
+
+// The text broken at blanks into lines no wider than `room`, each blank at a break dropped
+// (the lines joined with a blank give the text back); nothing when a word alone is wider or
+// more than `most_lines` lines would be needed.
 std::optional<std::vector<std::string>> wrapped(const std::string& text, double room,
                                                 double character_width, int most_lines) {
     std::vector<std::string> lines;
-    std::string line;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t blank = text.find(' ', start);
-        const std::size_t end = blank == std::string::npos ? text.size() : blank;
-        const std::string word = text.substr(start, end - start);
+    for (const std::string& word : words_of(text)) {
         if (text_width(word, character_width) > room) {
             return std::nullopt;
         }
-        const std::string joined = line.empty() && lines.empty() ? word : line + " " + word;
-        if (text_width(joined, character_width) <= room || (line.empty() && lines.empty())) {
-            line = joined;
+        if (!lines.empty() && text_width(lines.back() + " " + word, character_width) <= room) {
+            lines.back() += " " + word;
         } else {
-            lines.push_back(line);
-            line = word;
+            lines.push_back(word);
         }
-        if (blank == std::string::npos) {
-            break;
-        }
-        start = blank + 1;
     }
-    lines.push_back(line);
     if (static_cast<int>(lines.size()) > most_lines) {
         return std::nullopt;
     }
@@ -164,42 +166,19 @@ std::optional<std::vector<std::string>> wrapped(const std::string& text, double 
 
 double longest_word(const std::string& text, double character_width) {
     double longest = 0.0;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t blank = text.find(' ', start);
-        const std::size_t end = blank == std::string::npos ? text.size() : blank;
-        longest = std::max(longest, text_width(text.substr(start, end - start), character_width));
-        if (blank == std::string::npos) {
-            break;
-        }
-        start = blank + 1;
+    for (const std::string& word : words_of(text)) {
+        longest = std::max(longest, text_width(word, character_width));
     }
     return longest;
 }
 
-std::vector<std::string> wrapped_title(const std::string& title, double room) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t start = 0;
-    while (start <= title.size()) {
-        const std::size_t blank = title.find(' ', start);
-        const std::size_t end = blank == std::string::npos ? title.size() : blank;
-        const std::string word = title.substr(start, end - start);
-        if (line.empty() && lines.empty()) {
-            line = word;
-        } else if (text_width(line + " " + word, kTitleCharacterWidth) <= room) {
-            line += " " + word;
-        } else {
-            lines.push_back(line);
-            line = word;
-        }
-        if (blank == std::string::npos) {
-            break;
-        }
-        start = blank + 1;
-    }
-    lines.push_back(line);
-    return lines;
+// A text on as many lines as it takes: the chart is made wide enough for its longest word,
+// so nothing is ever cut.
+std::vector<std::string> wrapped_whole(const std::string& text, double room,
+                                       double character_width) {
+    return wrapped(text, std::max(room, longest_word(text, character_width)), character_width,
+                   std::numeric_limits<int>::max())
+        .value_or(std::vector<std::string>{text});
 }
 
 bool usable(double value) {
@@ -209,7 +188,7 @@ bool usable(double value) {
 // Where the values go on the y axis, and its ticks.
 class Scale {
   public:
-    Scale(const FoldChart& chart) : log2_(chart.scale == ChartScale::log2) {
+    explicit Scale(const FoldChart& chart) : log2_(chart.scale == ChartScale::log2) {
         // Fold 1 (the line) is always in the chart, and on a linear axis fold 0 too.
         double lowest = log2_ ? 1.0 : 0.0;
         double highest = 1.0;
@@ -422,7 +401,7 @@ class Layout {
             has_counts_ = has_counts_ || bar.n.has_value();
             has_significance_ = has_significance_ || !bar.significance.empty();
         }
-        title_ = wrapped_title(chart.title, width_ - 20.0);
+        title_ = wrapped_whole(chart.title, width_ - 20.0, kTitleCharacterWidth);
         top_ = 30.0 + kTitleLineHeight * static_cast<double>(title_.size() - 1) + 30.0 +
                (has_significance_ ? 12.0 : 0.0);
         double below = plot_bottom() + 6.0;
@@ -446,8 +425,7 @@ class Layout {
         notes_.clear();
         for (const std::string& note : chart.footnotes) {
             const std::vector<std::string> lines =
-                wrapped(note, width_ - 2.0 * kNoteLeft, kNoteCharacterWidth, kAnyNumberOfLines)
-                    .value_or(std::vector<std::string>{note});
+                wrapped_whole(note, width_ - 2.0 * kNoteLeft, kNoteCharacterWidth);
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 notes_.push_back({lines[i], i > 0});
             }
