@@ -14,7 +14,7 @@ cmake --build "$build" -j"$(nproc)" >/dev/null
 # The whole-program targets, then the in-memory format targets (each seeded with the corpus
 # of its format), then the counter export reader.
 targets=(defaults results protocol defaults_format results_format protocol_format
-    counter_export)
+    counter_export normalisation)
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 

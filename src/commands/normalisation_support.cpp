@@ -28,11 +28,16 @@ std::vector<vorn::SampleNormalisers> read_normalisers(CommandIo& io,
         fail(io, kExitDataError, vorn::describe(read.error));
     }
     std::vector<vorn::NormalisedFile> targets;
+    std::vector<std::vector<double>> net_counts;
     for (const WorkedFile& file : files) {
         targets.push_back(vorn::NormalisedFile{file.file, file.results.samples.size()});
+        std::vector<double>& nets = net_counts.emplace_back();
+        for (const vorn::SampleResult& sample : file.results.samples) {
+            nets.push_back(sample.toluene_corrected - file.results.corrected_blank);
+        }
     }
     vorn::Parsed<std::vector<vorn::SampleNormalisers>> matched =
-        vorn::match_normalisers(*read.value, targets);
+        vorn::match_normalisers(*read.value, targets, net_counts);
     if (!matched.ok()) {
         fail(io, kExitDataError, vorn::describe(matched.error));
     }

@@ -1,5 +1,6 @@
 // vorn summary: the replicate groups of one or more results files, with the mean, SD, SEM and
 // CV of their net counts and the fold over the basal group with its SD.
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -125,6 +126,20 @@ Normalisation read_normalisation(CommandIo& io, const TableOptions& options,
         read_normalisers(io, options.normalise, worked);
     for (std::size_t i = 0; i < worked.size(); ++i) {
         normalisation.of_file.emplace(worked[i].file, normalisers[i]);
+        // Normalised means can still outgrow a number (a basal group divided by a huge
+        // value makes every fold over it huge): refused before anything is written.
+        for (const vorn::ReplicateGroup& group : normalisation.groups_of(worked[i])) {
+            const bool finite = std::isfinite(group.mean_net) && std::isfinite(group.fold) &&
+                                std::isfinite(group.fold_sd) &&
+                                std::isfinite(group.sd_net.value_or(0.0)) &&
+                                std::isfinite(group.cv_percent.value_or(0.0));
+            if (!finite) {
+                fail(io, kExitDataError,
+                     worked[i].file + ": the normalised counts of group \"" + utf8(group.name) +
+                         "\" are too large to compute (are the values of " + *options.normalise +
+                         " right?)");
+            }
+        }
     }
     return normalisation;
 }

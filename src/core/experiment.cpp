@@ -26,7 +26,7 @@ double sd_of(const std::vector<double>& values, double mean) {
     return std::sqrt(squares / static_cast<double>(values.size() - 1));
 }
 
-std::string quoted(const std::string& cp437_name) {
+std::string quoted_name(const std::string& cp437_name) {
     return "\"" + cp437_to_utf8(cp437_name) + "\"";
 }
 
@@ -51,18 +51,36 @@ std::optional<ExperimentError> basal_fault(const std::vector<ExperimentFile>& fi
     if (!all_same) {
         std::string what = "the basal group must have the same name in every file:";
         for (std::size_t i = 0; i < files.size(); ++i) {
-            what += (i == 0 ? " " : ", ") + files[i].file + " " + quoted(worked[i].basal->name);
+            what +=
+                (i == 0 ? " " : ", ") + files[i].file + " " + quoted_name(worked[i].basal->name);
         }
         return ExperimentError{what};
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!(worked[i].basal->mean_net > 0.0)) {
             return ExperimentError{
-                files[i].file + ": the basal group " + quoted(worked[i].basal->name) +
+                files[i].file + ": the basal group " + quoted_name(worked[i].basal->name) +
                 " has mean net counts of 0 or less: no fold can be taken over it"};
         }
     }
     return std::nullopt;
+}
+
+// A statistic that overflowed (2^x of a wide interval, the squares of huge folds) is none.
+std::optional<double> finite_or_none(std::optional<double> value) {
+    return value && std::isfinite(*value) ? value : std::nullopt;
+}
+
+void keep_finite(ExperimentGroup& group) {
+    for (std::optional<double>* value : {&group.sd_fold, &group.sem_fold, &group.geo_mean_fold,
+                                         &group.ci95_low, &group.ci95_high, &group.p}) {
+        *value = finite_or_none(*value);
+    }
+    // An interval so wide that 2^x overflows at one end and reaches 0 at the other is none.
+    if (!group.ci95_low || !group.ci95_high || !(*group.ci95_low > 0.0)) {
+        group.ci95_low.reset();
+        group.ci95_high.reset();
+    }
 }
 
 void add_arithmetic_statistics(ExperimentGroup& group) {
@@ -196,8 +214,21 @@ ExperimentOutcome pool_experiment(const std::vector<ExperimentFile>& files,
         }
     }
     for (ExperimentGroup& group : experiment.groups) {
+        for (const FileFold& fold : group.folds) {
+            if (!std::isfinite(fold.mean_net) || !std::isfinite(fold.fold)) {
+                return {
+                    std::nullopt,
+                    ExperimentError{fold.file + ": the fold of group " + quoted_name(group.name) +
+                                    " is too large to compute (are its normalisers right?)"}};
+            }
+        }
         add_arithmetic_statistics(group);
+        if (!std::isfinite(group.mean_fold)) {
+            return {std::nullopt, ExperimentError{"the folds of group " + quoted_name(group.name) +
+                                                  " are too large to pool"}};
+        }
         add_log_statistics(group);
+        keep_finite(group);
     }
     add_holm(experiment.groups);
     return {std::move(experiment), {}};

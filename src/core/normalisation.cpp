@@ -151,6 +151,12 @@ Parsed<NormalisationTable> read_normalisation_table(std::string_view bytes,
 
 Parsed<std::vector<SampleNormalisers>> match_normalisers(const NormalisationTable& table,
                                                          const std::vector<NormalisedFile>& files) {
+    return match_normalisers(table, files, {});
+}
+
+Parsed<std::vector<SampleNormalisers>> match_normalisers(
+    const NormalisationTable& table, const std::vector<NormalisedFile>& files,
+    const std::vector<std::vector<double>>& net_counts) {
     using Result = Parsed<std::vector<SampleNormalisers>>;
     const auto fail = [&](int line, const std::string& what) {
         return Result{std::nullopt, FileError{table.name, line, what}};
@@ -201,6 +207,12 @@ Parsed<std::vector<SampleNormalisers>> match_normalisers(const NormalisationTabl
                 return fail(row.line, "entry " + std::to_string(row.entry) + " of " +
                                           files[f].file + " has a value on line " +
                                           std::to_string(line_of_value[f][index]) + " already");
+            }
+            if (f < net_counts.size() && index < net_counts[f].size() &&
+                !std::isfinite(net_counts[f][index] / row.value)) {
+                return fail(row.line, "entry " + std::to_string(row.entry) + " of " +
+                                          files[f].file +
+                                          ": the value is too near 0 to divide its net counts");
             }
             values[f][index] = row.value;
             line_of_value[f][index] = row.line;

@@ -56,6 +56,11 @@ using SampleNormalisers = std::vector<double>;
 // given twice, or a sample with no row (named at the table's end line).
 Parsed<std::vector<SampleNormalisers>> match_normalisers(const NormalisationTable& table,
                                                          const std::vector<NormalisedFile>& files);
+// The same, with each file's samples' net counts (one list per file): a value that would make
+// them too large for a number (a value too near 0) is refused at its line too.
+Parsed<std::vector<SampleNormalisers>> match_normalisers(
+    const NormalisationTable& table, const std::vector<NormalisedFile>& files,
+    const std::vector<std::vector<double>>& net_counts);
 
 // "normalised by TABLE": what every normalised output says about it.
 std::string describe_normalisation(const std::string& table_name);

@@ -209,6 +209,14 @@ TEST_F(ExperimentCommandTest, FaultsEndWithTheirStatusAndSayWhy) {
         EXPECT_EQ(run.err, c.error) << c.arguments[1];
         EXPECT_EQ(run.out, "") << c.arguments[1];
     }
+    // A value that makes a normalised fold too large for a number.
+    write_file("huge.csv", "entry,value\n1,1e300\n2,1e-10\n3,1\n4,1\n5,1e300\n");
+    const CommandRun huge = run_vorn({"summary", "--normalise", "huge.csv", "EXP1.VRF"});
+    EXPECT_EQ(huge.status, 65);
+    EXPECT_EQ(huge.err,
+              "vorn: EXP1.VRF: the normalised counts of group \"A\" are too large to compute (are "
+              "the values of huge.csv right?)\n");
+    EXPECT_EQ(huge.out, "");
     // report takes no table.
     EXPECT_EQ(run_vorn({"report", "--normalise", "one.csv", "EXP1.VRF"}).status, 64);
 }

@@ -252,6 +252,27 @@ TEST(Experiment, IdenticalLogFoldsGiveAnIntervalButNoTest) {
     EXPECT_FALSE(x.p_holm.has_value());
 }
 
+TEST(Experiment, FoldsTooLargeForANumberAreRefusedAndIntervalsTooWideAreNone) {
+    // ctrl's net 200 over 1e300, A's 800 over 1e-10: a fold of 4e310, beyond a double.
+    const std::vector<vorn::ExperimentFile> one = {three_experiments()[0]};
+    const vorn::ExperimentOutcome huge = vorn::pool_experiment(one, {{1e300, 1e-10, 1, 1, 1e300}});
+    ASSERT_FALSE(huge.ok());
+    EXPECT_EQ(huge.error.what,
+              "exp1.vrf: the fold of group \"A\" is too large to compute (are its normalisers "
+              "right?)");
+    // Folds of 2^-500 and 2^500: t(0.975, 1) x SE = 12.7 x 500 overflows 2^x.
+    const vorn::ExperimentOutcome wide =
+        vorn::pool_experiment({file_of("a.vrf", {{"ctrl", 100}, {"X", 100}}),
+                               file_of("b.vrf", {{"ctrl", 100}, {"X", 100}})},
+                              {{1, std::exp2(500)}, {1, std::exp2(-500)}});
+    ASSERT_TRUE(wide.ok()) << wide.error.what;
+    const vorn::ExperimentGroup& x = wide.experiment->groups[1];
+    expect_value(x.geo_mean_fold, 1, "geometric mean");
+    EXPECT_FALSE(x.ci95_low.has_value());
+    EXPECT_FALSE(x.ci95_high.has_value());
+    expect_value(x.p, 1, "p");
+}
+
 TEST(Experiment, TheBasalGroupMustBeTheSameAndUsableInEveryFile) {
     struct Case {
         const char* what;

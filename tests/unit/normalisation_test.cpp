@@ -96,6 +96,15 @@ TEST(NormalisationTable, MatchesFilesAsGivenOrByBaseName) {
     EXPECT_EQ(*matched.value, (std::vector<vorn::SampleNormalisers>{{2, 4}, {0.5, 8}}));
 }
 
+TEST(NormalisationTable, AValueTooNearZeroForTheCountsIsRefusedAtItsLine) {
+    const vorn::NormalisationTable table = read_ok("entry,value\n1,2\n2,1e-310\n");
+    EXPECT_TRUE(vorn::match_normalisers(table, {{"a.vrf", 2}}, {{100, 0}}).ok());
+    const auto matched = vorn::match_normalisers(table, {{"a.vrf", 2}}, {{100, 250}});
+    ASSERT_FALSE(matched.ok());
+    EXPECT_EQ(vorn::describe(matched.error),
+              "bgal.csv:3: entry 2 of a.vrf: the value is too near 0 to divide its net counts");
+}
+
 TEST(NormalisationTable, EveryMismatchWithTheFilesNamesTheTablesLine) {
     struct Case {
         std::string text;
