@@ -10,8 +10,12 @@
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig, which librsvg asks for the fonts, keeps its cache of them until the process
 // ends and never frees it: no leak of VORN's, so LeakSanitizer is told to pass over it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
 #endif
 
 namespace vorn {
