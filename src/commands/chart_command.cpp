@@ -4,6 +4,7 @@
 
 #include "commands/command_list.h"
 #include "commands/command_support.h"
+#include "core/defaults_format.h"
 #include "core/fold_calculation.h"
 #include "core/fold_chart.h"
 #include "core/replicates.h"
@@ -40,7 +41,13 @@ int run_chart(CommandIo& io, const ChartOptions& options) {
             chart.bars.push_back({utf8(assay.samples[i].name), results.samples[i].fold, {}});
         }
     }
-    write_output(io, options.output, vorn::fold_chart_svg(chart));
+    OutputRules rules;
+    rules.inputs = {options.input};
+    if (volumes.source == vorn::kDefaultsFileName) {
+        rules.inputs.emplace_back(vorn::kDefaultsFileName);
+    }
+    rules.force = options.force;
+    write_output(io, options.output, vorn::fold_chart_svg(chart), rules);
     return kExitDone;
 }
 

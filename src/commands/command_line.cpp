@@ -18,14 +18,16 @@ constexpr const char* kUsage =
     "  vorn                                   the full-screen program\n"
     "  vorn --help | -h                       this text\n"
     "  vorn --version | -V                    the version\n"
-    "  vorn report  [--format text|csv|json] [--added UL --removed UL] [-o FILE] RESULTS.vrf...\n"
-    "  vorn summary [--format text|csv|json] [--added UL --removed UL] [-o FILE] RESULTS.vrf...\n"
+    "  vorn report  [--format text|csv|json] [--added UL --removed UL] [--force] [-o FILE]\n"
+    "               RESULTS.vrf...\n"
+    "  vorn summary [--format text|csv|json] [--added UL --removed UL] [--force] [-o FILE]\n"
+    "               RESULTS.vrf...\n"
     "  vorn import  [--protocol FILE.VRP] [--cell-line TEXT] [--target TEXT]\n"
     "               (--blank CPM | --blank-sample NAME) [--basal N|NAME]\n"
     "               [--name-column COL] [--cpm-column COL]\n"
     "               [--delimiter auto|comma|semicolon|tab|space] [--decimal auto|point|comma]\n"
     "               [--force] -o OUT.vrf EXPORT\n"
-    "  vorn chart   [--summary] [--added UL --removed UL] -o FILE.svg RESULTS.vrf\n"
+    "  vorn chart   [--summary] [--added UL --removed UL] [--force] -o FILE.svg RESULTS.vrf\n"
     "\n"
     "\"-\" as a file reads standard input or writes standard output. Without --added and\n"
     "--removed the volumes come from defaults.vrn in the current directory, else 500 and 400.\n"
@@ -66,6 +68,8 @@ struct TableArguments {
             ->check(CLI::IsMember({"text", "csv", "json"}));
         volumes.add_to(command);
         command.add_option("-o,--output", options.output, "the output file (standard output)");
+        command.add_flag("--force", options.force,
+                         "replace an existing .vrf, .vrp or defaults.vrn");
         command.add_option("files", options.files, "results files (- reads standard input)")
             ->required();
     }
@@ -122,6 +126,8 @@ struct ChartArguments {
     void add_to(CLI::App& command) {
         command.add_flag("--summary", options.summary, "one bar per replicate group");
         volumes.add_to(command);
+        command.add_flag("--force", options.force,
+                         "replace an existing .vrf, .vrp or defaults.vrn");
         command.add_option("-o,--output", options.output, "the SVG file to write")->required();
         command.add_option("results", options.input, "the results file (- reads stdin)")
             ->required();

@@ -19,6 +19,7 @@ struct TableOptions {
     std::string format = "text";  // text, csv or json
     VolumeOptions volumes;
     std::string output = "-";
+    bool force = false;  // replace an existing results, protocol or defaults file
     std::vector<std::string> files;
 };
 
@@ -41,6 +42,7 @@ struct ImportOptions {
 struct ChartOptions {
     bool summary = false;
     VolumeOptions volumes;
+    bool force = false;  // replace an existing results, protocol or defaults file
     std::string output;
     std::string input;
 };

@@ -26,7 +26,7 @@ NewFile write_recovery_file(const char* candidate) {
 
 }  // namespace
 
-bool save_recovery_file(char* name, int size) {
+bool save_recovery_file(char* name, int size, bool* not_synced) {
     if (ds.init_counts[1] == 0.0 || ds.saved_yes == 1) {
         return false;
     }
@@ -45,6 +45,9 @@ bool save_recovery_file(char* name, int size) {
             return false;
         }
         std::snprintf(name, static_cast<std::size_t>(size), "%s", candidate);
+        if (not_synced != nullptr) {
+            *not_synced = written == NewFile::kNotSynced;
+        }
         return true;
     }
     return false;

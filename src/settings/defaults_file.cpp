@@ -26,19 +26,23 @@ void read_defaults() {
     ds.fp1 = nullptr;
 }
 
-bool try_write_defaults() {
+WriteOutcome try_write_defaults() {
     ds.fp1 = file_open_write(vorn::kDefaultsFileName);
     if (ds.fp1 == nullptr) {
-        return false;
+        return WriteOutcome::kNotWritten;
     }
     file_write(ds.fp1, vorn::write_defaults_file(settings_of_data_set()));
-    const bool written = file_commit(ds.fp1);
+    const WriteOutcome outcome = file_commit(ds.fp1);
     ds.fp1 = nullptr;
-    return written;
+    return outcome;
 }
 
 void write_defaults() {
-    if (!try_write_defaults()) {
+    const WriteOutcome outcome = try_write_defaults();
+    if (outcome == WriteOutcome::kNotWritten) {
         file_error(vorn::kDefaultsFileName, "create", &ds.fp1);
+    }
+    if (outcome == WriteOutcome::kNotSynced) {
+        not_synced_dialog(vorn::kDefaultsFileName);
     }
 }

@@ -15,8 +15,13 @@ void keep_unsaved_data_set(ProgramEnd& end) {
     try {
         close_open_files();
         char name[kFileNameSize];
-        if (save_recovery_file(name, sizeof name)) {
+        bool not_synced = false;
+        if (save_recovery_file(name, sizeof name, &not_synced)) {
             end.recovery_message = std::string("the unsaved assay was kept in ") + name;
+            if (not_synced) {
+                end.recovery_message +=
+                    " (the disk did not confirm it: it may not survive a power cut)";
+            }
         }
     } catch (...) {
         // Keeping it failed as well: the end is still reported as it came.

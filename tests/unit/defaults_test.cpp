@@ -131,18 +131,21 @@ TEST_F(DefaultsTest, FileThatCannotBeCreatedAtStartEndsTheProgram) {
 TEST_F(DefaultsTest, FailedWriteLeavesNoDamagedFileBehind) {
     use_defaults_fixture("colour_7.vrn");
     ds.t_added = 900.0;
-    bool written = false;
+    WriteOutcome written = WriteOutcome::kNotWritten;
     const int steps = fail_each_write_step(
         [&] { written = try_write_defaults(); },
         [&](const FailedStep& step) {
-            EXPECT_FALSE(written) << step.call;
-            if (!step.after_rename()) {
+            if (step.after_rename()) {
+                EXPECT_EQ(written, WriteOutcome::kNotSynced);
+                EXPECT_NE(read_file("defaults.vrn").find("#900  "), std::string::npos);
+            } else {
+                EXPECT_EQ(written, WriteOutcome::kNotWritten) << step.call;
                 EXPECT_EQ(read_file("defaults.vrn"), fixture("colour_7.vrn")) << step.call;
             }
             use_defaults_fixture("colour_7.vrn");
         });
     EXPECT_GT(steps, 0);
-    EXPECT_TRUE(written);
+    EXPECT_EQ(written, WriteOutcome::kWritten);
     EXPECT_NE(read_file("defaults.vrn").find("#900  "), std::string::npos);
 }
 

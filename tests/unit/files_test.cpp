@@ -28,7 +28,7 @@ bool replace_with(const char* name, const std::string& bytes, FileStamp* stamp =
         return false;
     }
     file_write(file, bytes);
-    return file_commit(file, stamp);
+    return file_commit(file, stamp) == WriteOutcome::kWritten;
 }
 
 // Runs `child` in a child process and gives back its exit status (-1 when it did not exit).
@@ -102,7 +102,7 @@ TEST_F(FileLayerTest, AWrittenFileAppearsOnlyWhenCommittedWithItsExactBytes) {
     EXPECT_EQ(read_file("out.vrf"), "old");  // nothing under the real name yet
     EXPECT_EQ(directory_names().size(), 2u) << "the temporary file beside it";
     FileStamp stamp;
-    ASSERT_TRUE(file_commit(file, &stamp));
+    ASSERT_EQ(file_commit(file, &stamp), WriteOutcome::kWritten);
     EXPECT_EQ(read_file("out.vrf"), "line\r\n42\r\n");
     EXPECT_EQ(directory_names(), std::set<std::string>{"out.vrf"});
     EXPECT_TRUE(stamp.exists);
