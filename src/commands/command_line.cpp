@@ -188,7 +188,11 @@ class CommandLine {
             app_.parse(reversed);
         } catch (const CLI::CallForHelp&) {
             io.out << (app_.get_subcommands().empty() ? std::string(kUsage) : app_.help());
-            return io.out.flush() ? kExitDone : kExitIoError;
+            if (!io.out.flush()) {
+                io.err << "vorn: standard output cannot be written\n";
+                return kExitIoError;
+            }
+            return kExitDone;
         } catch (const CLI::ParseError& error) {
             return usage_error(io, error.what());
         }
@@ -231,11 +235,18 @@ class CommandLine {
 int run_command_line(const std::vector<std::string>& arguments, CommandIo& io) {
     // Numbers in every output have a point, whatever locale the process was given.
     const CNumbers c_numbers;
-    commands::CommandLine command_line;
-    if (const auto ended = command_line.parse(arguments, io)) {
-        return *ended;
+    try {
+        commands::CommandLine command_line;
+        if (const auto ended = command_line.parse(arguments, io)) {
+            return *ended;
+        }
+        return command_line.run(io);
+    } catch (const std::exception& error) {
+        io.err << "vorn: stopped by an internal error (" << error.what() << ")\n";
+    } catch (...) {
+        io.err << "vorn: stopped by an internal error\n";
     }
-    return command_line.run(io);
+    return kExitInternalError;
 }
 
 int run_command_line(int argc, char** argv) {

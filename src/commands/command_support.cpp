@@ -128,9 +128,8 @@ void check_target(CommandIo& io, const std::string& name, const OutputRules& rul
     }
     if (const auto input = input_that_is(target.stamp, rules.inputs)) {
         fail(io, kExitCannotCreate,
-             name + ": is the input " + *input +
-                 ", which is never written over (not even with "
-                 "--force)");
+             name + ": is the same file as the input " + *input +
+                 ", which is never written over (not even with --force)");
     }
     const bool kept = rules.new_file || is_vorn_data_file(name) || is_vorn_data_file(target.path);
     if (kept && !rules.force) {

@@ -111,4 +111,35 @@ TEST(CommandsEndToEnd, OutputFileIsWholeAndEqualToStandardOutput) {
     EXPECT_EQ(written.err, "vorn: toluene 500 \u00B5l added, 400 \u00B5l removed (built-in)\n");
 }
 
+// Outputs that are not files, as a shell gives them: standard output by its name, a FIFO
+// with a reader, a closed or full standard output for --help and --version.
+TEST(CommandsEndToEnd, OutputsThatAreStreams) {
+    TempDirectory directory;
+    ASSERT_FALSE(directory.path().empty());
+    ASSERT_EQ(sh(directory.path(), "$VORN import --blank-sample Blank --basal ctrl -o P.VRF '" +
+                                       kExports + "microplate.txt'")
+                  .status,
+              0);
+    const Shell piped = sh(directory.path(), "$VORN report --format csv P.VRF");
+    ASSERT_EQ(piped.status, 0);
+    Shell shell = sh(directory.path(), "$VORN report --format csv -o /dev/stdout P.VRF | cat");
+    EXPECT_EQ(shell.status, 0) << shell.err;
+    EXPECT_EQ(shell.out, piped.out);
+    shell = sh(directory.path(),
+               "mkfifo pipe && { cat pipe > got & } && $VORN report --format csv -o pipe P.VRF "
+               "&& wait && cat got && rm pipe got");
+    EXPECT_EQ(shell.status, 0) << shell.err;
+    EXPECT_EQ(shell.out, piped.out);
+    shell = sh(directory.path(), "$VORN chart -o P.VRF P.VRF");
+    EXPECT_EQ(shell.status, 73);
+    EXPECT_EQ(shell.err.find("vorn: P.VRF: is the same file as the input P.VRF"), 0u) << shell.err;
+    for (const std::string line : {"$VORN --help >&-", "$VORN --version >/dev/full", "$VORN -V >&-",
+                                   "$VORN report --help >/dev/full"}) {
+        shell = sh(directory.path(), line);
+        EXPECT_EQ(shell.status, 74) << line;
+        EXPECT_EQ(shell.err, "vorn: standard output cannot be written\n") << line;
+    }
+    EXPECT_EQ(std::filesystem::directory_iterator(directory.path())->path().filename(), "P.VRF");
+}
+
 }  // namespace
