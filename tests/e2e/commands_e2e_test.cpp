@@ -122,12 +122,17 @@ TEST(CommandsEndToEnd, OutputsThatAreStreams) {
               0);
     const Shell piped = sh(directory.path(), "$VORN report --format csv P.VRF");
     ASSERT_EQ(piped.status, 0);
-    Shell shell = sh(directory.path(), "$VORN report --format csv -o /dev/stdout P.VRF | cat");
+    // Standard output by its name, through a link of the test's own (a program that replaced
+    // what it is given would replace only the link, never /dev/stdout itself).
+    Shell shell = sh(directory.path(),
+                     "ln -s /dev/stdout out && $VORN report --format csv -o out P.VRF | cat && "
+                     "test -L out && rm out");
     EXPECT_EQ(shell.status, 0) << shell.err;
     EXPECT_EQ(shell.out, piped.out);
+    // The reader gives up after 10 s, should nothing ever open the FIFO for writing.
     shell = sh(directory.path(),
-               "mkfifo pipe && { cat pipe > got & } && $VORN report --format csv -o pipe P.VRF "
-               "&& wait && cat got && rm pipe got");
+               "mkfifo pipe && { timeout 10 cat pipe > got & } && $VORN report --format csv -o "
+               "pipe P.VRF && wait && test -p pipe && cat got && rm pipe got");
     EXPECT_EQ(shell.status, 0) << shell.err;
     EXPECT_EQ(shell.out, piped.out);
     shell = sh(directory.path(), "$VORN chart -o P.VRF P.VRF");
