@@ -1,6 +1,7 @@
 // The defaults file: its exact bytes, what is read from it and what ends the program.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/files.h"
@@ -156,6 +157,31 @@ TEST_F(DefaultsTest, ProgramStartsWithTheSettingsOfTheFile) {
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(ds.background_color, 7);
+}
+
+// The defaults written at start are in place though the disk did not confirm them: the
+// program goes on, after a note that waits for ENTER.
+TEST_F(DefaultsTest, DefaultsWrittenAtStartButNotConfirmedAreNoted) {
+    ScriptedConsole script;
+    const int steps = fail_each_write_step(
+        [&] {
+            std::remove("defaults.vrn");
+            script = ScriptedConsole();
+            script.enter();
+            con_attach(&script);
+            run(set_defaults);
+        },
+        [&](const FailedStep& step) {
+            if (!step.after_rename()) {
+                return;  // the fatal file error, tested above
+            }
+            EXPECT_EQ(read_file("defaults.vrn"), fixture("builtin.vrn"));
+            EXPECT_EQ(screen_text(29, 11, 23), "defaults.vrn was saved,");
+            EXPECT_EQ(screen_text(22, 13, 38), "the change may not survive a power cut");
+            EXPECT_EQ(script.keys_left(), 0u) << "the note takes the ENTER";
+        });
+    EXPECT_GT(steps, 0);
+    EXPECT_EQ(script.keys_left(), 1u) << "no note when the disk confirms the file";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "files/results_files.h"
 #include "fresh_console.h"
@@ -458,6 +459,29 @@ TEST_F(SaveResultsTest, TheDataSetsOwnUnchangedFileIsWrittenWithoutAsking) {
     EXPECT_FALSE(run(send_to_file).waiting);
     EXPECT_EQ(script.key_reads(), 0);
     EXPECT_EQ(ds.saved_yes, 1);
+}
+
+// Key 6 saves in the order that makes a save safe: bytes written and synced, the file
+// closed, renamed into place, and the directory synced.
+TEST_F(SaveResultsTest, ASaveSyncsTheFileBeforeTheRenameAndTheDirectoryAfterIt) {
+    fill_one_unsaved_sample();
+    write_file("exp1.vrf", "old results");
+    copy_field(ds.filename_out, "exp1.vrf");
+    ds.results_file_stamp = file_stamp("exp1.vrf");
+    FailingFileSystem watching(0);
+    file_system_attach(&watching);
+    run(send_to_file);
+    file_system_attach(nullptr);
+    ASSERT_EQ(ds.saved_yes, 1);
+    std::vector<std::string> steps;
+    for (const std::string& call : watching.calls()) {
+        if (call.rfind("open ", 0) != 0) {
+            steps.push_back(call);
+        }
+    }
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"make_temporary", "change_owner", "change_mode", "write",
+                                        "sync", "close", "replace", "sync_directory"}));
 }
 
 }  // namespace
