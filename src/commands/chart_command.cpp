@@ -4,7 +4,6 @@
 
 #include "commands/command_list.h"
 #include "commands/command_support.h"
-#include "core/defaults_format.h"
 #include "core/fold_calculation.h"
 #include "core/fold_chart.h"
 #include "core/replicates.h"
@@ -41,13 +40,8 @@ int run_chart(CommandIo& io, const ChartOptions& options) {
             chart.bars.push_back({utf8(assay.samples[i].name), results.samples[i].fold, {}});
         }
     }
-    OutputRules rules;
-    rules.inputs = {options.input};
-    if (volumes.source == vorn::kDefaultsFileName) {
-        rules.inputs.emplace_back(vorn::kDefaultsFileName);
-    }
-    rules.force = options.force;
-    write_output(io, options.output, vorn::fold_chart_svg(chart), rules);
+    write_output(io, options.output, vorn::fold_chart_svg(chart),
+                 output_rules({options.input}, volumes, options.force));
     return kExitDone;
 }
 

@@ -276,6 +276,16 @@ Volumes choose_volumes(CommandIo& io, std::optional<int> added, std::optional<in
     return Volumes{vorn::Settings{}, "built-in"};
 }
 
+OutputRules output_rules(std::vector<std::string> inputs, const Volumes& volumes, bool force) {
+    OutputRules rules;
+    rules.inputs = std::move(inputs);
+    if (volumes.source == vorn::kDefaultsFileName) {
+        rules.inputs.emplace_back(vorn::kDefaultsFileName);
+    }
+    rules.force = force;
+    return rules;
+}
+
 std::string describe_volumes(const Volumes& volumes) {
     return "toluene " + number(volumes.settings.added) + " \u00B5l added, " +
            number(volumes.settings.removed) + " \u00B5l removed (" + volumes.source + ")";
@@ -329,13 +339,7 @@ void write_tables(CommandIo& io, const TableOptions& options, const Volumes& vol
             fail(io, kExitDataError, name + ": " + open_failure_text(OpenFailure::kTooLarge));
         }
     }
-    OutputRules rules;
-    rules.inputs = options.files;
-    if (volumes.source == vorn::kDefaultsFileName) {
-        rules.inputs.emplace_back(vorn::kDefaultsFileName);
-    }
-    rules.force = options.force;
-    Output output(io, options.output, rules);
+    Output output(io, options.output, output_rules(options.files, volumes, options.force));
     // One file's part at a time, in a buffer that keeps its size from file to file.
     std::string out;
     if (options.format == "csv") {

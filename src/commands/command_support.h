@@ -88,6 +88,9 @@ struct Volumes {
 // a valid defaults.vrn in the current directory, else the built-in 500 and 400. Never
 // writes defaults.vrn.
 Volumes choose_volumes(CommandIo& io, std::optional<int> added, std::optional<int> removed);
+// The rules of an output made from `inputs` with `volumes` (a defaults.vrn they were read
+// from is an input too), replacing VORN's files only with `force`.
+OutputRules output_rules(std::vector<std::string> inputs, const Volumes& volumes, bool force);
 // "toluene 500 µl added, 400 µl removed (built-in)"
 std::string describe_volumes(const Volumes& volumes);
 

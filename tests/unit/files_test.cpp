@@ -328,4 +328,29 @@ TEST_F(FileLayerTest, OnlyAnOutputIsWrittenIntoAFifo) {
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
+// Another user's file that this user may write is not replaced: the new file could not be
+// given its owner back, and would take it from its owner.
+TEST_F(FileLayerTest, AnotherUsersFileIsNotTakenFromItsOwner) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    write_file("shared.vrf", "root's");
+    ASSERT_EQ(chmod("shared.vrf", 0666), 0);
+    ASSERT_EQ(chmod(".", 0777), 0);
+    const int status = in_child_process([] {
+        const passwd* nobody = getpwnam("nobody");
+        if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) {
+            return 2;
+        }
+        CreateFailure failure = CreateFailure::kNone;
+        return file_open_write("shared.vrf", &failure) == nullptr &&
+                       failure == CreateFailure::kOwnerNotKept
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_file("shared.vrf"), "root's");
+    EXPECT_EQ(directory_names(), std::set<std::string>{"shared.vrf"});
+}
+
 }  // namespace
