@@ -19,12 +19,13 @@ struct CommandIo {
 // The exit statuses of the commands (those of sysexits.h).
 enum ExitStatus : int {
     kExitDone = 0,
-    kExitUsage = 64,          // a wrong command line
-    kExitDataError = 65,      // a damaged or unusable input
-    kExitNoInput = 66,        // an input that cannot be opened
-    kExitCannotCreate = 73,   // an output that cannot be created, or exists without --force
-    kExitIoError = 74,        // reading or writing failed
-    kExitInternalError = 70,  // a fault of VORN's own (an exception no command expected)
+    kExitUsage = 64,         // a wrong command line
+    kExitDataError = 65,     // a damaged or unusable input
+    kExitNoInput = 66,       // an input that cannot be opened
+    kExitCannotCreate = 73,  // an output that cannot be created, or exists without --force
+    kExitIoError = 74,       // reading or writing failed
+    // A fault of VORN's own: an exception that no command expected.
+    kExitInternalError = 70,
 };
 
 // Runs the command line after the program's name ({"report", "--format", "csv", "a.vrf"}).

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "core/frame_chars.h"
 #include "platform/console.h"
 #include "platform/directory.h"
 #include "shell/dataset.h"
+#include "core/frame_chars.h"
 #include "shell/shell.h"
 #include "shell/text.h"
 
