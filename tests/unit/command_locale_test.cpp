@@ -29,6 +29,8 @@ TEST_F(CommandLocaleTest, NumbersKeepTheirPointUnderAGermanLocale) {
         {"report", "--format", "json", "ASSAY1.VRF"},
         {"summary", "ASSAY1.VRF"},
         {"summary", "--format", "json", "ASSAY1.VRF"},
+        {"experiment", "ASSAY1.VRF"},
+        {"experiment", "--per-file", "ASSAY1.VRF"},
         {"chart", "-o", "-", "ASSAY1.VRF"},
     };
     std::vector<std::string> in_c;
