@@ -9,7 +9,6 @@
 #include "commands/command_support.h"
 #include "commands/normalisation_support.h"
 #include "core/decimal.h"
-#include "core/dos_text.h"
 #include "core/fold_calculation.h"
 #include "core/replicates.h"
 #include "core/text_columns.h"
@@ -31,15 +30,16 @@ std::string two_decimals(const std::optional<double>& value) {
     return value ? vorn::fixed_decimals(*value, 2) : "-";
 }
 
+constexpr auto kLeft = vorn::CellAlignment::kLeft;
+constexpr auto kRight = vorn::CellAlignment::kRight;
+
 // The text table's columns: a group's name (up to 15 characters), its n (up to 100), net
-// counts up to 999999.99 (220000 counts at the built-in volumes are 275000 net), a CV and
-// folds below 1000. With the basal mark a row is 78 characters; a larger value widens its
-// own row.
+// counts up to 999999.99 (220000 counts at the built-in volumes are about 275000 net), a CV
+// and folds below 1000. With the basal mark a row is 78 characters; a larger value widens
+// its own row.
 const std::vector<vorn::TableColumn> kTextColumns = {
-    {15, vorn::CellAlignment::kLeft}, {3, vorn::CellAlignment::kRight},
-    {9, vorn::CellAlignment::kRight}, {9, vorn::CellAlignment::kRight},
-    {9, vorn::CellAlignment::kRight}, {6, vorn::CellAlignment::kRight},
-    {6, vorn::CellAlignment::kRight}, {7, vorn::CellAlignment::kRight},
+    {15, kLeft}, {3, kRight}, {9, kRight}, {9, kRight},
+    {9, kRight}, {6, kRight}, {6, kRight}, {7, kRight},
 };
 const std::vector<std::string> kTextHeadings = {"Group", "n",    "Mean net", "SD",
                                                 "SEM",   "CV %", "Fold",     "Fold SD"};
