@@ -1,6 +1,7 @@
 // vorn experiment: each results file one independent experiment; the folds of every group
 // over the basal group pooled across them, with the geometric mean, its 95 % confidence
 // interval and the ratio paired t-test, Holm-adjusted.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -8,8 +9,9 @@
 #include "commands/command_list.h"
 #include "commands/command_support.h"
 #include "commands/normalisation_support.h"
-#include "core/dos_text.h"
+#include "core/decimal.h"
 #include "core/experiment.h"
+#include "core/text_columns.h"
 #include "core/text_encoding.h"
 
 namespace commands {
@@ -24,35 +26,41 @@ std::string json_number(const std::optional<double>& value) {
     return value ? number(*value) : "null";
 }
 
-// A text padded with blanks to `width` characters (names may hold letters such as ä).
-std::string padded(const std::string& text, std::size_t width) {
-    const std::size_t characters = vorn::utf8_length(text);
-    return characters >= width ? text : text + std::string(width - characters, ' ');
-}
-
-// A value with two decimals right-aligned in `width` columns after a blank, or "-".
-std::string column(const std::optional<double>& value, int width) {
-    std::string text;
-    if (value) {
-        vorn::append_format(text, " %*.2f", width, *value);
-    } else {
-        vorn::append_format(text, " %*s", width, "-");
-    }
-    return text;
+// A value with two decimals, or "-" when there is none.
+std::string two_decimals(const std::optional<double>& value) {
+    return value ? vorn::fixed_decimals(*value, 2) : "-";
 }
 
 // A p value: four decimals, or "<0.0001" below what four decimals show.
-std::string p_column(const std::optional<double>& p, int width) {
-    std::string text;
+std::string p_text(const std::optional<double>& p) {
     if (!p) {
-        vorn::append_format(text, " %*s", width, "-");
-    } else if (*p < 0.0001) {
-        vorn::append_format(text, " %*s", width, "<0.0001");
-    } else {
-        vorn::append_format(text, " %*.4f", width, *p);
+        return "-";
     }
-    return text;
+    return *p < 0.0001 ? "<0.0001" : vorn::fixed_decimals(*p, 4);
 }
+
+constexpr auto kLeft = vorn::CellAlignment::kLeft;
+constexpr auto kRight = vorn::CellAlignment::kRight;
+
+// The pooled table's columns: a group's name (up to 15 characters), k (up to 99 files),
+// folds below 1000 and p values; 78 characters. A larger value widens its own row.
+const std::vector<vorn::TableColumn> kPooledColumns = {
+    {15, kLeft}, {2, kRight}, {6, kRight}, {6, kRight}, {6, kRight},
+    {8, kRight}, {6, kRight}, {6, kRight}, {7, kRight}, {7, kRight},
+};
+// Its headings: the interval's low and high under one heading over both columns.
+const std::vector<vorn::TableColumn> kPooledHeadingColumns = {
+    {15, kLeft}, {2, kRight},  {6, kRight}, {6, kRight}, {6, kRight},
+    {8, kRight}, {13, kRight}, {7, kRight}, {7, kRight},
+};
+const std::vector<std::string> kPooledHeadings = {
+    "Group", "k", "Mean", "SD", "SEM", "Geo mean", "CI95 low/high", "p", "p Holm"};
+// What the short headings stand for.
+const std::vector<vorn::HeadingPiece> kPooledLegend = {
+    {"Mean, SD, SEM and Geo mean of the k files' folds over basal", "; "},
+    {"CI95: 95 % interval of the Geo mean", "; "},
+    {"p: ratio t-test, p Holm: Holm-adjusted", ""},
+};
 
 std::string quoted_name(const std::string& cp437_name) {
     return "\"" + utf8(cp437_name) + "\"";
@@ -64,30 +72,43 @@ struct Context {
     const std::optional<std::string>& table;
 };
 
-std::string files_line(const Context& context) {
-    std::string line;
-    for (std::size_t i = 0; i < context.experiment.files.size(); ++i) {
-        line += (i == 0 ? "" : ", ") + file_name_text(context.experiment.files[i]);
+std::string files_lines(const Context& context) {
+    std::vector<vorn::HeadingPiece> pieces;
+    for (const std::string& file : context.experiment.files) {
+        pieces.push_back({file_name_text(file), ", "});
     }
-    return line + ": " + describe_volumes(context.volumes) + ", " +
-           describe_normalisation(context.table) + "\n";
+    if (!pieces.empty()) {
+        pieces.back().separator = ": ";
+    }
+    pieces.push_back({describe_volumes(context.volumes), ", "});
+    pieces.push_back({describe_normalisation(context.table), ""});
+    return vorn::heading_lines(pieces);
 }
 
 std::string text_table(const Context& context) {
-    std::string out = files_line(context);
-    out +=
-        "Group              k  Mean fold    SD fold   SEM fold   Geo mean  CI95 low CI95 high"
-        "          p     p Holm\n";
+    std::string out = files_lines(context);
+    out += vorn::table_line(kPooledHeadingColumns, kPooledHeadings) + "\n";
     for (const vorn::ExperimentGroup& group : context.experiment.groups) {
-        std::string line = padded(utf8(group.name), 15);
-        vorn::append_format(line, " %4zu", group.k);
-        line += column(group.mean_fold, 10) + column(group.sd_fold, 10) +
-                column(group.sem_fold, 10) + column(group.geo_mean_fold, 10) +
-                column(group.ci95_low, 9) + column(group.ci95_high, 9) + p_column(group.p, 10) +
-                p_column(group.p_holm, 10);
-        out += line + (group.basal ? "  basal\n" : "\n");
+        std::vector<std::string> cells = {
+            utf8(group.name),
+            std::to_string(group.k),
+            two_decimals(group.mean_fold),
+            two_decimals(group.sd_fold),
+            two_decimals(group.sem_fold),
+            two_decimals(group.geo_mean_fold),
+            two_decimals(group.ci95_low),
+            two_decimals(group.ci95_high),
+        };
+        if (group.basal) {
+            // The basal group is never tested: its mark stands where the p values would.
+            out += vorn::table_line(kPooledColumns, cells) + "  basal\n";
+        } else {
+            cells.push_back(p_text(group.p));
+            cells.push_back(p_text(group.p_holm));
+            out += vorn::table_line(kPooledColumns, cells) + "\n";
+        }
     }
-    return out;
+    return out + vorn::heading_lines(kPooledLegend);
 }
 
 // The rows of one file, in the groups' order.
@@ -105,16 +126,31 @@ void for_each_fold_by_file(const vorn::Experiment& experiment, Row row) {
     }
 }
 
+// The per-file table's columns: the files' names as wide as the widest (up to 35
+// characters, which with the basal mark makes 79), then a group's name, its n (up to 100),
+// net counts up to 999999.99 and folds below 1000.
+std::vector<vorn::TableColumn> per_file_columns(const vorn::Experiment& experiment) {
+    std::size_t file_width = 4;
+    for (const std::string& file : experiment.files) {
+        file_width = std::max(file_width, vorn::utf8_length(file_name_text(file)));
+    }
+    return {{std::min<std::size_t>(file_width, 35), kLeft},
+            {15, kLeft},
+            {3, kRight},
+            {9, kRight},
+            {6, kRight}};
+}
+
 std::string text_per_file(const Context& context) {
-    std::string out = files_line(context);
-    out += "File                 Group              n     Mean net       Fold\n";
+    const std::vector<vorn::TableColumn> columns = per_file_columns(context.experiment);
+    std::string out = files_lines(context);
+    out += vorn::table_line(columns, {"File", "Group", "n", "Mean net", "Fold"}) + "\n";
     for_each_fold_by_file(
         context.experiment, [&](const vorn::ExperimentGroup& group, const vorn::FileFold& fold) {
-            std::string line =
-                padded(file_name_text(fold.file), 20) + " " + padded(utf8(group.name), 15);
-            vorn::append_format(line, " %4zu", fold.n);
-            line += column(fold.mean_net, 12) + column(fold.fold, 10);
-            out += line + (group.basal ? "  basal\n" : "\n");
+            const std::vector<std::string> cells = {
+                file_name_text(fold.file), utf8(group.name), std::to_string(fold.n),
+                two_decimals(fold.mean_net), two_decimals(fold.fold)};
+            out += vorn::table_line(columns, cells) + (group.basal ? "  basal\n" : "\n");
         });
     return out;
 }

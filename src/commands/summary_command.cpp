@@ -9,10 +9,9 @@
 #include "commands/command_support.h"
 #include "commands/normalisation_support.h"
 #include "core/decimal.h"
-#include "core/dos_text.h"
 #include "core/fold_calculation.h"
 #include "core/replicates.h"
-#include "core/text_encoding.h"
+#include "core/text_columns.h"
 
 namespace commands {
 
@@ -26,19 +25,24 @@ std::string json_number(const std::optional<double>& value) {
     return value ? number(*value) : "null";
 }
 
-// A text padded with blanks to `width` characters (not bytes: names may hold letters such
-// as ä, two bytes in UTF-8).
-std::string padded(const std::string& text, std::size_t width) {
-    const std::size_t characters = vorn::utf8_length(text);
-    return characters >= width ? text : text + std::string(width - characters, ' ');
+// A value with two decimals, or "-" when there is none.
+std::string two_decimals(const std::optional<double>& value) {
+    return value ? vorn::fixed_decimals(*value, 2) : "-";
 }
 
-// A value with two decimals right-aligned in `width` columns after a blank, or "-" there
-// when there is none.
-std::string column(const std::optional<double>& value, int width) {
-    const auto columns = static_cast<std::size_t>(width);
-    return " " + vorn::right_aligned(value ? vorn::fixed_decimals(*value, 2) : "-", columns);
-}
+constexpr auto kLeft = vorn::CellAlignment::kLeft;
+constexpr auto kRight = vorn::CellAlignment::kRight;
+
+// The text table's columns: a group's name (up to 15 characters), its n (up to 100), net
+// counts up to 999999.99 (220000 counts at the built-in volumes are about 275000 net), a CV
+// and folds below 1000. With the basal mark a row is 78 characters; a larger value widens
+// its own row.
+const std::vector<vorn::TableColumn> kTextColumns = {
+    {15, kLeft}, {3, kRight}, {9, kRight}, {9, kRight},
+    {9, kRight}, {6, kRight}, {6, kRight}, {7, kRight},
+};
+const std::vector<std::string> kTextHeadings = {"Group", "n",    "Mean net", "SD",
+                                                "SEM",   "CV %", "Fold",     "Fold SD"};
 
 // Each file's normalisers, by its name as given (a file given twice has the same ones).
 struct Normalisation {
@@ -55,18 +59,29 @@ struct Normalisation {
 
 void append_text(std::string& out, const WorkedFile& worked, const Volumes& volumes,
                  const Normalisation& normalisation) {
-    out += file_name_text(worked.file) + ": " + utf8(worked.assay.cell_line) + " \u00B7 " +
-           utf8(worked.assay.target) + ", " + describe_volumes(volumes);
-    out += normalisation.table ? ", " + describe_normalisation(normalisation.table) + "\n" : "\n";
-    out +=
-        "Group              n     Mean net       SD net      SEM net      CV %       Fold"
-        "    Fold SD\n";
+    std::vector<vorn::HeadingPiece> heading = {
+        {file_name_text(worked.file), ": "},
+        {utf8(worked.assay.cell_line) + " \u00B7 " + utf8(worked.assay.target), ", "},
+        {describe_volumes(volumes), ""},
+    };
+    if (normalisation.table) {
+        heading.back().separator = ", ";
+        heading.push_back({describe_normalisation(normalisation.table), ""});
+    }
+    out += vorn::heading_lines(heading);
+    out += vorn::table_line(kTextColumns, kTextHeadings) + "\n";
     for (const vorn::ReplicateGroup& group : normalisation.groups_of(worked)) {
-        std::string line = padded(utf8(group.name), 15);
-        vorn::append_format(line, " %4zu", group.entries.size());
-        line += column(group.mean_net, 12) + column(group.sd_net, 12) + column(group.sem_net, 12) +
-                column(group.cv_percent, 9) + column(group.fold, 10) + column(group.fold_sd, 10);
-        out += line + (group.basal ? "  basal\n" : "\n");
+        const std::vector<std::string> cells = {
+            utf8(group.name),
+            std::to_string(group.entries.size()),
+            two_decimals(group.mean_net),
+            two_decimals(group.sd_net),
+            two_decimals(group.sem_net),
+            two_decimals(group.cv_percent),
+            two_decimals(group.fold),
+            two_decimals(group.fold_sd),
+        };
+        out += vorn::table_line(kTextColumns, cells) + (group.basal ? "  basal\n" : "\n");
     }
     out += '\n';
 }

@@ -185,11 +185,11 @@ TEST(CommandsEndToEnd, ThreeExperimentsFromExportsToPooledFolds) {
            "$VORN experiment --per-file --normalise bgal.tsv -o pooled.txt e1.vrf e2.vrf ./e3.vrf"
            " && cat pooled.txt");
     ASSERT_EQ(shell.status, 0) << shell.err;
-    EXPECT_EQ(
-        shell.out.substr(0, shell.out.find('\n')),
-        "e1.vrf, e2.vrf, ./e3.vrf: toluene 500 \u00B5l added, 400 \u00B5l removed (built-in), "
-        "normalised by bgal.tsv");
-    EXPECT_NE(shell.out.find("./e3.vrf             dex                1       400.00       2.00\n"),
+    // On an 80-column terminal: the files' line broken before the normalisation.
+    EXPECT_EQ(shell.out.substr(0, shell.out.find("\nFile")),
+              "e1.vrf, e2.vrf, ./e3.vrf: toluene 500 \u00B5l added, 400 \u00B5l removed "
+              "(built-in),\n  normalised by bgal.tsv");
+    EXPECT_NE(shell.out.find("\n./e3.vrf dex               1    400.00   2.00\n"),
               std::string::npos)
         << shell.out;
 }

@@ -32,6 +32,8 @@ TEST_F(CommandLocaleTest, NumbersKeepTheirPointUnderAGermanLocale) {
         {"report", "--format", "json", "ASSAY1.VRF"},
         {"summary", "ASSAY1.VRF"},
         {"summary", "--format", "json", "ASSAY1.VRF"},
+        {"experiment", "ASSAY1.VRF"},
+        {"experiment", "--per-file", "ASSAY1.VRF"},
         {"chart", "-o", "-", "ASSAY1.VRF"},
         {"chart", "--summary", "--log", "--width", "1000", "-o", "-", "ASSAY1.VRF"},
         {"chart", "--experiment", "-o", "-", "ASSAY1.VRF", "ASSAY2.VRF"},

@@ -8,6 +8,7 @@
 
 #include "command_runner.h"
 #include "core/decimal.h"
+#include "text_width.h"
 
 namespace {
 
@@ -114,17 +115,76 @@ TEST_F(ExperimentCommandTest, JsonIsAnArrayOfGroupsWithTheirFoldsAndNulls) {
 TEST_F(ExperimentCommandTest, TextNamesTheFilesVolumesAndNormalisation) {
     const CommandRun run = run_vorn(experiment({"--added", "600", "--removed", "300"}));
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
-              "EXP1.VRF, EXP2.VRF, EXP3.VRF: toluene 600 \u00B5l added, 300 \u00B5l removed "
-              "(--added/--removed), not normalised");
-    EXPECT_NE(run.out.find("\nctrl               3       1.00       0.00       0.00       1.00 "
-                           "     1.00      1.00          -          -  basal\n"),
-              std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("\nD                  1       0.50          -          -       0.50 "
-                           "        -         -          -          -\n"),
-              std::string::npos)
-        << run.out;
+    // The files' line would be 102 characters: broken before the volumes. B's interval
+    // reaches 6682.65, wider than its column: its row moves over by one character.
+    EXPECT_EQ(run.out,
+              "EXP1.VRF, EXP2.VRF, EXP3.VRF:\n"
+              "  toluene 600 \u00B5l added, 300 \u00B5l removed (--added/--removed), not "
+              "normalised\n"
+              "Group            k   Mean     SD    SEM Geo mean CI95 low/high       p  p Holm\n"
+              "ctrl             3   1.00   0.00   0.00     1.00   1.00   1.00  basal\n"
+              "A                3   4.67   3.06   1.76     4.00   0.71  22.38  0.0742  0.2225\n"
+              "B                2   1.25   1.06   0.75     1.00   0.00 6682.65 1.0000  1.0000\n"
+              "C                3   0.50   0.50   0.29     0.71   0.01  57.80  0.5000  1.0000\n"
+              "D                1   0.50      -      -     0.50      -      -       -       -\n"
+              "Mean, SD, SEM and Geo mean of the k files' folds over basal;\n"
+              "  CI95: 95 % interval of the Geo mean; p: ratio t-test, p Holm: Holm-adjusted\n");
+}
+
+TEST_F(ExperimentCommandTest, PerFileTextHasTheFilesAsWideAsTheWidest) {
+    const CommandRun run = run_vorn(experiment({"--per-file"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "EXP1.VRF, EXP2.VRF, EXP3.VRF: toluene 500 \u00B5l added, 400 \u00B5l removed "
+              "(built-in),\n"
+              "  not normalised\n"
+              "File     Group             n  Mean net   Fold\n"
+              "EXP1.VRF ctrl              2    200.00   1.00  basal\n"
+              "EXP1.VRF A                 1    800.00   4.00\n"
+              "EXP1.VRF B                 1    400.00   2.00\n"
+              "EXP1.VRF C                 1    100.00   0.50\n"
+              "EXP2.VRF ctrl              1    100.00   1.00  basal\n"
+              "EXP2.VRF A                 1    200.00   2.00\n"
+              "EXP2.VRF C                 1      0.00   0.00\n"
+              "EXP2.VRF D                 1     50.00   0.50\n"
+              "EXP3.VRF ctrl              2    200.00   1.00  basal\n"
+              "EXP3.VRF A                 1   1600.00   8.00\n"
+              "EXP3.VRF B                 1    100.00   0.50\n"
+              "EXP3.VRF C                 1    200.00   1.00\n");
+}
+
+// Names of 15 characters (one with an umlaut, and the basal group's), the most counts a
+// counter gives, a p below what four decimals show, long file names and a normalisation.
+TEST_F(ExperimentCommandTest, EveryLineFitsAnEightyColumnTerminal) {
+    const std::vector<std::string> files = {"2026-12-08-HeLa.VRF", "2026-12-15-HeLa.VRF",
+                                            "2026-12-22-HeLa.VRF", "2027-01-05-HeLa.VRF"};
+    std::string table = "file,entry,value\n";
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const double spread = 1.0 + 0.01 * static_cast<double>(f);
+        // "Mäusefibroblast" in code page 437, as the files hold it.
+        write_results(files[f], assay_of({{"M\x84usefibroblast", 300},
+                                          {"M\x84usefibroblast", 310},
+                                          {"TPA+Forskolin-1", 274000 * spread / 1.04},
+                                          {"Dexamethason-10", 3000 * spread},
+                                          {"Dexamethason-10", 3300 * spread * spread}}));
+        for (int entry = 1; entry <= 5; ++entry) {
+            table += files[f] + "," + std::to_string(entry) + ",0.9" + std::to_string(f) + "\n";
+        }
+    }
+    write_file("beta-galactosidase.csv", table);
+    std::vector<std::string> pooled = {"experiment", "--normalise", "beta-galactosidase.csv"};
+    pooled.insert(pooled.end(), files.begin(), files.end());
+    std::vector<std::string> per_file = pooled;
+    per_file.insert(per_file.begin() + 1, "--per-file");
+    for (const std::vector<std::string>& arguments : {pooled, per_file}) {
+        const CommandRun run = run_vorn(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("M\u00E4usefibroblast "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("  basal\n"), std::string::npos) << run.out;
+        expect_lines_fit(run.out, 79);
+    }
+    const CommandRun run = run_vorn(pooled);
+    EXPECT_NE(run.out.find(" <0.0001 "), std::string::npos) << run.out;
 }
 
 TEST_F(ExperimentCommandTest, NormalisedOutputsSayByWhichTable) {
@@ -142,7 +202,8 @@ TEST_F(ExperimentCommandTest, NormalisedOutputsSayByWhichTable) {
     const CommandRun json = run_vorn(experiment({"--format", "json", "--normalise", "bgal.csv"}));
     EXPECT_EQ(nlohmann::json::parse(json.out)[1]["normalised_by"], "bgal.csv");
     const CommandRun text = run_vorn(experiment({"--normalise", "bgal.csv"}));
-    EXPECT_NE(text.out.find("(built-in), normalised by bgal.csv\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("(built-in),\n  normalised by bgal.csv\n"), std::string::npos)
+        << text.out;
 }
 
 TEST_F(ExperimentCommandTest, NormalisedSummaryDividesEachSample) {
@@ -159,9 +220,9 @@ TEST_F(ExperimentCommandTest, NormalisedSummaryDividesEachSample) {
               "vorn: toluene 500 \u00B5l added, 400 \u00B5l removed (built-in), normalised by "
               "one.csv\n");
     const CommandRun text = run_vorn({"summary", "--normalise", "one.csv", "EXP1.VRF"});
-    EXPECT_EQ(text.out.substr(0, text.out.find('\n')),
+    EXPECT_EQ(text.out.substr(0, text.out.find("\nGroup")),
               "EXP1.VRF: HeLa \u00B7 MMTV-CAT, toluene 500 \u00B5l added, 400 \u00B5l removed "
-              "(built-in), normalised by one.csv");
+              "(built-in),\n  normalised by one.csv");
     const CommandRun json =
         run_vorn({"summary", "--format", "json", "--normalise", "one.csv", "EXP1.VRF"});
     EXPECT_EQ(nlohmann::json::parse(json.out)[0]["normalised_by"], "one.csv");
