@@ -22,15 +22,14 @@ std::string basal_name(const vorn::Assay& assay, const vorn::FoldResults& result
 
 }  // namespace
 
-int run_chart(CommandIo& io, const ChartOptions& options) {
-    const Volumes volumes = choose_volumes(io, options.volumes.added, options.volumes.removed);
-    const vorn::Assay assay = read_results(io, options.input);
-    const vorn::FoldResults results = vorn::calculate_folds(assay, volumes.settings);
+std::string fold_chart_of(const WorkedFile& worked, const Volumes& volumes, bool summary) {
+    const vorn::Assay& assay = worked.assay;
+    const vorn::FoldResults& results = worked.results;
     vorn::FoldChart chart;
     chart.title = utf8(assay.cell_line) + " \u00B7 " + utf8(assay.target);
     chart.y_label = "fold over " + basal_name(assay, results);
-    chart.note = base_name(options.input) + ", " + describe_volumes(volumes);
-    if (options.summary) {
+    chart.note = base_name(worked.file) + ", " + describe_volumes(volumes);
+    if (summary) {
         for (const vorn::ReplicateGroup& group : vorn::replicate_groups(assay, results)) {
             chart.bars.push_back({utf8(group.name), group.fold, group.fold_sd});
         }
@@ -40,7 +39,14 @@ int run_chart(CommandIo& io, const ChartOptions& options) {
             chart.bars.push_back({utf8(assay.samples[i].name), results.samples[i].fold, {}});
         }
     }
-    write_output(io, options.output, vorn::fold_chart_svg(chart));
+    return vorn::fold_chart_svg(chart);
+}
+
+int run_chart(CommandIo& io, const ChartOptions& options) {
+    const Volumes volumes = choose_volumes(io, options.volumes.added, options.volumes.removed);
+    WorkedFile worked{options.input, read_results(io, options.input), {}};
+    worked.results = vorn::calculate_folds(worked.assay, volumes.settings);
+    write_output(io, options.output, fold_chart_of(worked, volumes, options.summary));
     return kExitDone;
 }
 

@@ -18,7 +18,8 @@ constexpr const char* kUsage =
     "  vorn                                   the full-screen program\n"
     "  vorn --help | -h                       this text\n"
     "  vorn --version | -V                    the version\n"
-    "  vorn report  [--format text|csv|json] [--added UL --removed UL] [-o FILE] RESULTS.vrf...\n"
+    "  vorn report  [--format text|csv|json|pdf] [--added UL --removed UL] [-o FILE]\n"
+    "               RESULTS.vrf...\n"
     "  vorn summary [--format text|csv|json] [--added UL --removed UL] [-o FILE] RESULTS.vrf...\n"
     "  vorn import  [--protocol FILE.VRP] [--cell-line TEXT] [--target TEXT]\n"
     "               (--blank CPM | --blank-sample NAME) [--basal N|NAME]\n"
@@ -61,9 +62,14 @@ struct TableArguments {
     TableOptions options;
     VolumeArguments volumes;
 
-    void add_to(CLI::App& command) {
-        command.add_option("--format", options.format, "text, csv or json (text)")
-            ->check(CLI::IsMember({"text", "csv", "json"}));
+    void add_to(CLI::App& command, bool pdf = false) {
+        if (pdf) {
+            command.add_option("--format", options.format, "text, csv, json or pdf (text)")
+                ->check(CLI::IsMember({"text", "csv", "json", "pdf"}));
+        } else {
+            command.add_option("--format", options.format, "text, csv or json (text)")
+                ->check(CLI::IsMember({"text", "csv", "json"}));
+        }
         volumes.add_to(command);
         command.add_option("-o,--output", options.output, "the output file (standard output)");
         command.add_option("files", options.files, "results files (- reads standard input)")
@@ -161,7 +167,7 @@ class CommandLine {
     CommandLine() {
         app_.require_subcommand(1);
         report_command_ = app_.add_subcommand("report", "every sample's corrected counts and fold");
-        report_.add_to(*report_command_);
+        report_.add_to(*report_command_, true);
         summary_command_ =
             app_.add_subcommand("summary", "replicate groups: mean, SD, SEM, CV and fold");
         summary_.add_to(*summary_command_);
@@ -234,6 +240,7 @@ int run_command_line(const std::vector<std::string>& arguments, CommandIo& io) {
 
 int run_command_line(int argc, char** argv) {
     CommandIo io{std::cout, std::cerr,
-                 [](std::string& bytes) { return read_standard_input(bytes); }};
+                 [](std::string& bytes) { return read_standard_input(bytes); },
+                 [] { return standard_output_is_terminal(); }};
     return run_command_line(std::vector<std::string>(argv + 1, argv + argc), io);
 }

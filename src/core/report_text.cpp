@@ -18,6 +18,23 @@ constexpr char kVertical = static_cast<char>(kFrameVertical);
 constexpr std::size_t kBlanksAfterName = 35;
 constexpr std::size_t kNameField = 13;  // "%13s"
 
+void closing_rule(std::string& text) {
+    text += ' ';
+    text.append(78, kHorizontal);
+}
+
+// The lines of a text that ends with a line end.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos;
+         end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 void title_box(std::string& text, const std::string& file_name) {
     text += "\n ";
     text += kTopLeft;
@@ -80,9 +97,22 @@ std::string report_text(const Assay& assay, const FoldResults& results,
     assay_header(text, assay, results);
     table_heading(text);
     sample_lines(text, assay, results);
-    text += ' ';
-    text.append(78, kHorizontal);
+    closing_rule(text);
     return text;
+}
+
+ReportLines report_lines(const Assay& assay, const FoldResults& results,
+                         const std::string& file_name) {
+    std::string opening;
+    title_box(opening, file_name);
+    assay_header(opening, assay, results);
+    std::string heading;
+    table_heading(heading);
+    std::string rows;
+    sample_lines(rows, assay, results);
+    ReportLines lines{lines_of(opening), lines_of(heading), lines_of(rows), {}};
+    closing_rule(lines.closing);
+    return lines;
 }
 
 }  // namespace vorn

@@ -1,0 +1,208 @@
+// The typeset report: cairo's PDF surface, Pango for the text, librsvg for the charts.
+//
+// Every line is laid out on its own at a fixed pitch, the font's full height: the frame's
+// box-drawing glyphs reach from the font's descent to its ascent, so the vertical lines of
+// one row meet those of the next, and the columns stay those of the raw report because the
+// font is monospaced.
+#include "reports/report_pdf.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/cp437.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr const char* kFontFamily = "DejaVu Sans Mono";
+// The widest line: 79 columns, and entry 100's line one more.
+constexpr int kColumns = 80;
+constexpr double kLargestFontSize = 10.0;       // points
+constexpr double kMargin = 15.0 * 72.0 / 25.4;  // 15 mm on every side
+
+template <typename T, void (*Free)(T*)>
+struct Deleter {
+    void operator()(T* object) const { Free(object); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_surface_destroy>>;
+using Cairo = std::unique_ptr<cairo_t, Deleter<cairo_t, cairo_destroy>>;
+void unref_object(void* object) {
+    g_object_unref(object);
+}
+using Layout = std::unique_ptr<PangoLayout, Deleter<void, unref_object>>;
+using FontDescription = std::unique_ptr<PangoFontDescription,
+                                        Deleter<PangoFontDescription, pango_font_description_free>>;
+
+cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Lines one below the other on the pages of one document, in one font.
+class Typesetter {
+  public:
+    Typesetter(cairo_t* cr, const PaperSize& paper) : cr_(cr), paper_(paper) {
+        layout_.reset(pango_cairo_create_layout(cr));
+        // Outlines as the font draws them, not fitted to a screen's pixels: the same
+        // advance in every column, at any size.
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        pango_cairo_context_set_font_options(pango_layout_get_context(layout_.get()), options);
+        cairo_font_options_destroy(options);
+        pango_layout_context_changed(layout_.get());
+        set_font_size(kLargestFontSize);
+        // Smaller where 80 columns would not fit between the margins.
+        const double fitting =
+            kLargestFontSize * (paper.width - 2.0 * kMargin) / (kColumns * advance_);
+        if (fitting < kLargestFontSize) {
+            set_font_size(fitting);
+        }
+    }
+
+    // How many more lines the page has room for.
+    int lines_left() const {
+        return static_cast<int>((paper_.height - kMargin - y_) / pitch_ + 1e-9);
+    }
+
+    void line(const std::string& utf8) {
+        pango_layout_set_text(layout_.get(), utf8.data(), static_cast<int>(utf8.size()));
+        cairo_move_to(cr_, kMargin, y_);
+        pango_cairo_show_layout(cr_, layout_.get());
+        y_ += pitch_;
+    }
+
+    void new_page() {
+        cairo_show_page(cr_);
+        y_ = kMargin;
+    }
+
+  private:
+    void set_font_size(double size) {
+        const FontDescription font(pango_font_description_from_string(kFontFamily));
+        pango_font_description_set_absolute_size(font.get(), size * PANGO_SCALE);
+        pango_layout_set_font_description(layout_.get(), font.get());
+        pango_layout_set_text(layout_.get(), "0", 1);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout_.get(), nullptr, &logical);
+        advance_ = static_cast<double>(logical.width) / PANGO_SCALE;
+        pitch_ = static_cast<double>(logical.height) / PANGO_SCALE;
+    }
+
+    cairo_t* cr_;
+    PaperSize paper_;
+    Layout layout_;
+    double advance_ = 0.0;
+    double pitch_ = 0.0;
+    double y_ = kMargin;
+};
+
+void typeset_report(Typesetter& page, const ReportLines& lines) {
+    for (const std::string& line : lines.opening) {
+        page.line(cp437_to_utf8(line));
+    }
+    for (const std::string& line : lines.heading) {
+        page.line(cp437_to_utf8(line));
+    }
+    for (std::size_t i = 0; i < lines.rows.size(); ++i) {
+        // The last row keeps the closing rule with it.
+        const int needed = i + 1 == lines.rows.size() ? 2 : 1;
+        if (page.lines_left() < needed) {
+            page.new_page();
+            for (const std::string& line : lines.heading) {
+                page.line(cp437_to_utf8(line));
+            }
+        }
+        page.line(cp437_to_utf8(lines.rows[i]));
+    }
+    page.line(cp437_to_utf8(lines.closing));
+}
+
+// The chart, as wide as the margins allow (and no taller than the page), from the top of
+// a page of its own.
+bool draw_chart(cairo_t* cr, const PaperSize& paper, const std::string& svg) {
+    GError* error = nullptr;
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
+    if (handle == nullptr) {
+        g_clear_error(&error);
+        return false;
+    }
+    const double width = paper.width - 2.0 * kMargin;
+    const double height = paper.height - 2.0 * kMargin;
+    double svg_width = 0.0;
+    double svg_height = 0.0;
+    RsvgRectangle viewport{kMargin, kMargin, width, height};
+    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &svg_width, &svg_height) &&
+        svg_width > 0.0 && svg_height > 0.0) {
+        viewport.height = std::min(height, width * svg_height / svg_width);
+    }
+    const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error) != FALSE;
+    g_clear_error(&error);
+    g_object_unref(handle);
+    return drawn;
+}
+
+void set_metadata(cairo_surface_t* surface, const PdfInfo& info) {
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
+    if (!info.created.empty()) {
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE,
+                                       info.created.c_str());
+    }
+}
+
+}  // namespace
+
+std::string report_pdf(const std::vector<TypesetReport>& reports, const PaperSize& paper,
+                       const PdfInfo& info) {
+    std::string pdf;
+    const Surface surface(
+        cairo_pdf_surface_create_for_stream(append_bytes, &pdf, paper.width, paper.height));
+    set_metadata(surface.get(), info);
+    bool drawn = true;
+    {
+        const Cairo cr(cairo_create(surface.get()));
+        cairo_set_source_rgb(cr.get(), 0.0, 0.0, 0.0);
+        Typesetter page(cr.get(), paper);
+        for (std::size_t i = 0; i < reports.size() && drawn; ++i) {
+            if (i > 0) {
+                page.new_page();
+            }
+            typeset_report(page, reports[i].lines);
+            if (!reports[i].chart_svg.empty()) {
+                page.new_page();
+                drawn = draw_chart(cr.get(), paper, reports[i].chart_svg);
+                cairo_set_source_rgb(cr.get(), 0.0, 0.0, 0.0);
+            }
+        }
+        drawn = drawn && cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS;
+    }
+    cairo_surface_finish(surface.get());
+    if (!drawn || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        return {};
+    }
+    return pdf;
+}
+
+}  // namespace vorn
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig, under Pango, keeps the system's font list until the process ends and frees it
+// with nothing pointing at it any more; LeakSanitizer (in the sanitized test builds) would
+// report that as leaked at every exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+// ...and would list what it left out on standard error, which the commands keep for their
+// messages.
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+#endif
