@@ -11,7 +11,6 @@
 #include <locale.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -87,7 +86,8 @@ bool libpaper_size(const char* name, PaperSize& size) {
     return found;
 }
 
-// glibc keeps the paper of LC_PAPER in millimetres.
+// glibc keeps the paper of LC_PAPER in millimetres, as numbers that nl_langinfo hands back
+// in the place of a string (the word is in the union it returns, not behind the pointer).
 bool locale_size(PaperSize& size) {
     const locale_t user = newlocale(LC_PAPER_MASK, "", nullptr);
     if (user == nullptr) {
@@ -95,7 +95,12 @@ bool locale_size(PaperSize& size) {
     }
     constexpr double kPointsPerMillimetre = 72.0 / 25.4;
     const auto millimetres = [user](nl_item item) {
-        return static_cast<double>(reinterpret_cast<std::intptr_t>(nl_langinfo_l(item, user)));
+        union {
+            const char* string;
+            unsigned int word;
+        } value{};
+        value.string = nl_langinfo_l(item, user);
+        return static_cast<double>(value.word);
     };
     size = PaperSize{millimetres(_NL_PAPER_WIDTH) * kPointsPerMillimetre,
                      millimetres(_NL_PAPER_HEIGHT) * kPointsPerMillimetre};

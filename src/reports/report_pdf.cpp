@@ -194,11 +194,12 @@ std::string report_pdf(const std::vector<TypesetReport>& reports, const PaperSiz
 }  // namespace vorn
 
 #if defined(__SANITIZE_ADDRESS__)
-// fontconfig, under Pango, keeps the system's font list until the process ends and frees it
-// with nothing pointing at it any more; LeakSanitizer (in the sanitized test builds) would
-// report that as leaked at every exit.
+// What LeakSanitizer (in the sanitized test builds) would report at every exit of a process
+// that typeset a report, and that is not VORN's: fontconfig, under Pango, keeps the
+// system's font list until the process ends with nothing pointing at it any more, and
+// glibc's newlocale (asked for the paper) loses its copy of LOCPATH when that is set.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:__argz_add_sep\n";
 }
 // ...and would list what it left out on standard error, which the commands keep for their
 // messages.

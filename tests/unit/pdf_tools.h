@@ -71,6 +71,27 @@ inline std::vector<std::string> trimmed_lines(const std::string& text) {
     return lines;
 }
 
+// A line with every run of blanks inside it made one blank: pdftotext places words in the
+// columns their positions give, and may be one column out where two fonts meet (the frame's
+// box-drawing glyphs come from another font than the letters).
+inline std::string single_spaced(const std::string& line) {
+    std::string spaced;
+    for (const char c : line) {
+        if (c != ' ' || spaced.empty() || spaced.back() != ' ') {
+            spaced += c;
+        }
+    }
+    return spaced;
+}
+
+inline std::vector<std::string> single_spaced(const std::vector<std::string>& lines) {
+    std::vector<std::string> spaced;
+    for (const std::string& line : lines) {
+        spaced.push_back(single_spaced(line));
+    }
+    return spaced;
+}
+
 // The same for code page 437 lines, such as the report's.
 inline std::vector<std::string> trimmed_cp437_lines(const std::vector<std::string>& lines) {
     std::string text;
