@@ -68,7 +68,10 @@ string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
        "and keeps results and protocol files.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2 (>= 1.7.0)")
+# The typeset report is set in DejaVu Sans Mono, which fontconfig finds at run time; libpaper
+# names the system's paper when it is there (else the locale's paper is used).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2 (>= 1.7.0), fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpaper1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
