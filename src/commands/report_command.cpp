@@ -17,9 +17,11 @@ namespace commands {
 
 namespace {
 
-void append_text(std::string& out, const WorkedFile& worked) {
+// The printed report, then a line under its table with the volumes behind its correction
+// factor (the printed report itself has only the factor).
+void append_text(std::string& out, const WorkedFile& worked, const Volumes& volumes) {
     out += utf8(vorn::report_text(worked.assay, worked.results, base_name(worked.file)));
-    out += '\n';
+    out += "\n       Correction factor from " + describe_volumes(volumes) + "\n";
 }
 
 void append_csv(std::string& out, const WorkedFile& worked, const Volumes& volumes) {
@@ -101,7 +103,9 @@ int run_report(CommandIo& io, const TableOptions& options) {
     writer.csv_header =
         "file,cell_line,target,added_ul,removed_ul,factor,blank_cpm,entry,name,initial_cpm,"
         "toluene_corrected,blank_corrected,fold,basal\n";
-    writer.text = append_text;
+    writer.text = [&](std::string& out, const WorkedFile& worked) {
+        append_text(out, worked, volumes);
+    };
     writer.csv = [&](std::string& out, const WorkedFile& worked) {
         append_csv(out, worked, volumes);
     };
