@@ -17,11 +17,16 @@ namespace commands {
 
 namespace {
 
-// The printed report, then a line under its table with the volumes behind its correction
-// factor (the printed report itself has only the factor).
+// The line under the report's table with the volumes behind its correction factor (the
+// printed report itself has only the factor).
+std::string volumes_line(const Volumes& volumes) {
+    return "       Correction factor from " + describe_volumes(volumes);
+}
+
+// The printed report, then the volumes' line.
 void append_text(std::string& out, const WorkedFile& worked, const Volumes& volumes) {
     out += utf8(vorn::report_text(worked.assay, worked.results, base_name(worked.file)));
-    out += "\n       Correction factor from " + describe_volumes(volumes) + "\n";
+    out += "\n" + volumes_line(volumes) + "\n";
 }
 
 void append_csv(std::string& out, const WorkedFile& worked, const Volumes& volumes) {
@@ -81,7 +86,7 @@ void write_pdf(CommandIo& io, const TableOptions& options, const Volumes& volume
         // The title box holds code page 437, as the file does; the name is UTF-8.
         const std::string title_name = vorn::utf8_to_cp437(base_name(file));
         reports.push_back({vorn::report_lines(worked.assay, worked.results, title_name),
-                           fold_chart_of(worked, volumes, true)});
+                           volumes_line(volumes), fold_chart_of(worked, volumes, true)});
         info.title += (info.title.empty() ? "" : ", ") + base_name(file);
     }
     const std::string pdf = vorn::report_pdf(reports, system_paper_size(), info);

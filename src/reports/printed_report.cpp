@@ -34,7 +34,7 @@ std::string printer_bytes() {
 std::string printer_pdf() {
     const vorn::Assay assay = assay_of_data_set();
     const vorn::FoldResults results = vorn::calculate_folds(assay, settings_of_data_set());
-    const vorn::TypesetReport report{vorn::report_lines(assay, results, ds.filename_out), {}};
+    const vorn::TypesetReport report{vorn::report_lines(assay, results, ds.filename_out), {}, {}};
     const vorn::PdfInfo info{cp437_to_utf8(ds.filename_out), std::string("vorn ") + kVornVersion,
                              utc_now_iso8601()};
     return vorn::report_pdf({report}, system_paper_size(), info);

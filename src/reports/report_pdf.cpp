@@ -103,7 +103,7 @@ class Typesetter {
     double y_ = kMargin;
 };
 
-void typeset_report(Typesetter& page, const ReportLines& lines) {
+void typeset_report(Typesetter& page, const ReportLines& lines, const std::string& note) {
     for (const std::string& line : lines.opening) {
         page.line(cp437_to_utf8(line));
     }
@@ -111,8 +111,8 @@ void typeset_report(Typesetter& page, const ReportLines& lines) {
         page.line(cp437_to_utf8(line));
     }
     for (std::size_t i = 0; i < lines.rows.size(); ++i) {
-        // The last row keeps the closing rule with it.
-        const int needed = i + 1 == lines.rows.size() ? 2 : 1;
+        // The last row keeps the closing rule (and the note) with it.
+        const int needed = i + 1 == lines.rows.size() ? (note.empty() ? 2 : 3) : 1;
         if (page.lines_left() < needed) {
             page.new_page();
             for (const std::string& line : lines.heading) {
@@ -122,6 +122,9 @@ void typeset_report(Typesetter& page, const ReportLines& lines) {
         page.line(cp437_to_utf8(lines.rows[i]));
     }
     page.line(cp437_to_utf8(lines.closing));
+    if (!note.empty()) {
+        page.line(note);
+    }
 }
 
 // The chart, as wide as the margins allow (and no taller than the page), from the top of
@@ -175,7 +178,7 @@ std::string report_pdf(const std::vector<TypesetReport>& reports, const PaperSiz
             if (i > 0) {
                 page.new_page();
             }
-            typeset_report(page, reports[i].lines);
+            typeset_report(page, reports[i].lines, reports[i].note);
             if (!reports[i].chart_svg.empty()) {
                 page.new_page();
                 drawn = draw_chart(cr.get(), paper, reports[i].chart_svg);

@@ -14,6 +14,7 @@ namespace vorn {
 // One results file's part of a typeset document.
 struct TypesetReport {
     ReportLines lines;      // code page 437, as report_lines() gives them
+    std::string note;       // a line (UTF-8) under the table; empty: none
     std::string chart_svg;  // a chart for a page of its own after the report; empty: none
 };
 

@@ -55,8 +55,9 @@ TEST_F(ReportPdfCommandTest, EachFilesReportFromANewPageThenItsChart) {
     const std::vector<std::string> first = trimmed_lines(pdf_text(path, 1));
     ASSERT_GT(first.size(), 8u);
     EXPECT_EQ(single_spaced(first[1]), "\u2551 ASSAY1.VRF \u2551");
-    EXPECT_EQ(first[6], heading);
-    EXPECT_EQ(first[8], "1. basal              200.00      250.00       200.00        1.00");
+    // (Word by word: pdftotext reckons the columns of each page afresh.)
+    EXPECT_EQ(single_spaced(first[6]), single_spaced(heading));
+    EXPECT_EQ(single_spaced(first[8]), "1. basal 200.00 250.00 200.00 1.00");
     const std::string chart = pdf_text(path, 2);
     EXPECT_NE(chart.find("HeLa \u00B7 CMV-CAT"), std::string::npos) << chart;
     EXPECT_NE(chart.find("fold over basal"), std::string::npos) << chart;
@@ -66,14 +67,19 @@ TEST_F(ReportPdfCommandTest, EachFilesReportFromANewPageThenItsChart) {
     ASSERT_GT(third.size(), 8u);
     ASSERT_GT(fourth.size(), 3u);
     EXPECT_EQ(single_spaced(third[1]), "\u2551 hundred.vrf \u2551");
-    EXPECT_EQ(third[6], heading);
+    EXPECT_EQ(single_spaced(third[6]), single_spaced(heading));
     EXPECT_EQ(third[8].substr(0, 9), "1. clone ");
     // The table goes on under its heading, from the row after the last of page 3.
-    EXPECT_EQ(fourth[0], heading);
+    EXPECT_EQ(single_spaced(fourth[0]), single_spaced(heading));
     const std::string last_on_third = third.back();
     const int next = std::stoi(last_on_third.substr(0, last_on_third.find('.'))) + 1;
     EXPECT_EQ(fourth[2].substr(0, fourth[2].find(' ')), std::to_string(next) + ".");
-    EXPECT_EQ(fourth[fourth.size() - 2].substr(0, 15), "100. clone 100 ");
+    EXPECT_EQ(single_spaced(fourth[fourth.size() - 3]).substr(0, 15), "100. clone 100 ");
+    // Under each table, as under the text report's, the volumes behind the factor.
+    const std::string volumes =
+        "Correction factor from toluene 500 \u00B5l added, 400 \u00B5l removed (built-in)";
+    EXPECT_EQ(single_spaced(first.back()), volumes);
+    EXPECT_EQ(single_spaced(fourth.back()), volumes);
     EXPECT_NE(pdf_text(path, 5).find("fold over clone 1"), std::string::npos);
 }
 

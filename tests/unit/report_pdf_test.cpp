@@ -71,7 +71,7 @@ TEST(ReportLines, JoinedTheyAreTheReportsText) {
 
 TEST_F(ReportPdfTest, OnePageHoldsTheReportsLinesInTheirColumns) {
     const vorn::ReportLines lines = lines_for(sample_list(4));
-    const std::string path = typeset({{lines, {}}});
+    const std::string path = typeset({{lines, {}, {}}});
     EXPECT_EQ(pdf_info(path, "Pages"), "1");
     const std::string text = pdf_text(path);
     std::vector<std::string> expected;
@@ -92,7 +92,7 @@ TEST_F(ReportPdfTest, OnePageHoldsTheReportsLinesInTheirColumns) {
 }
 
 TEST_F(ReportPdfTest, TheFontIsDejaVuSansMonoEmbedded) {
-    const std::string path = typeset({{lines_for(sample_list(4)), {}}});
+    const std::string path = typeset({{lines_for(sample_list(4)), {}, {}}});
     const std::string fonts = tool_output("pdffonts '" + path + "'");
     EXPECT_NE(fonts.find("DejaVuSansMono"), std::string::npos) << fonts;
     for (const std::string& line : trimmed_lines(fonts)) {
@@ -103,7 +103,7 @@ TEST_F(ReportPdfTest, TheFontIsDejaVuSansMonoEmbedded) {
 }
 
 TEST_F(ReportPdfTest, MetadataNamesTitleCreatorAndDate) {
-    const std::string path = typeset({{lines_for(sample_list(4)), {}}});
+    const std::string path = typeset({{lines_for(sample_list(4)), {}, {}}});
     EXPECT_EQ(pdf_info(path, "Title"), "ASSAY1.VRF");
     EXPECT_EQ(pdf_info(path, "Creator"), "vorn 9.8.7");
     EXPECT_EQ(pdf_info(path, "CreationDate"), "2026-12-24T18:30:05Z");
@@ -121,7 +121,7 @@ class ReportPdfPaperTest : public ReportPdfTest, public ::testing::WithParamInte
 
 TEST_P(ReportPdfPaperTest, LongTableContinuesUnderItsHeading) {
     const vorn::ReportLines lines = lines_for(sample_list(100));
-    const std::string path = typeset({{lines, {}}}, GetParam().paper);
+    const std::string path = typeset({{lines, {}, {}}}, GetParam().paper);
     EXPECT_EQ(pdf_info(path, "Page size").substr(0, std::string(GetParam().pdfinfo_size).size()),
               GetParam().pdfinfo_size);
     const int pages = std::stoi(pdf_info(path, "Pages"));
@@ -163,9 +163,11 @@ const char kChart[] =
 TEST_F(ReportPdfTest, EachFileFromANewPageAndItsChartOnAPageOfItsOwn) {
     vorn::ReportLines second = lines_for(sample_list(3));
     second.opening[2] = "second file";
-    const std::string path = typeset({{lines_for(sample_list(4)), kChart}, {second, kChart}});
+    const std::string path = typeset(
+        {{lines_for(sample_list(4)), "the note under the table", kChart}, {second, {}, kChart}});
     ASSERT_EQ(pdf_info(path, "Pages"), "4");
     EXPECT_NE(pdf_text(path, 1).find("ASSAY1.VRF"), std::string::npos);
+    EXPECT_EQ(trimmed_lines(pdf_text(path, 1)).back(), "the note under the table");
     EXPECT_NE(pdf_text(path, 2).find("Chart of ASSAY1"), std::string::npos);
     EXPECT_EQ(trimmed_lines(pdf_text(path, 3))[1], "second file");
     EXPECT_NE(pdf_text(path, 4).find("Chart of ASSAY1"), std::string::npos);
@@ -175,7 +177,7 @@ TEST_F(ReportPdfTest, EachFileFromANewPageAndItsChartOnAPageOfItsOwn) {
 }
 
 TEST_F(ReportPdfTest, AChartThatIsNoSvgGivesNoDocument) {
-    EXPECT_EQ(vorn::report_pdf({{lines_for(sample_list(4)), "<svg"}}, kPaperA4, kInfo), "");
+    EXPECT_EQ(vorn::report_pdf({{lines_for(sample_list(4)), {}, "<svg"}}, kPaperA4, kInfo), "");
 }
 
 }  // namespace
