@@ -6,7 +6,8 @@
 set -euo pipefail
 
 set_name="${1:-run}"
-packages=(cmake g++ make pkg-config libncurses-dev libcups2-dev libcli11-dev nlohmann-json3-dev)
+packages=(cmake g++ make pkg-config libncurses-dev libcups2-dev libcli11-dev nlohmann-json3-dev
+    libboost-math-dev)
 # The typeset report (PDF): cairo, Pango, librsvg for its charts, its font and the paper.
 packages+=(libcairo2-dev libpango1.0-dev librsvg2-dev fonts-dejavu-core libpaper1)
 if [ "$set_name" = package ] || [ "$set_name" = test ]; then
@@ -15,7 +16,7 @@ if [ "$set_name" = package ] || [ "$set_name" = test ]; then
 fi
 if [ "$set_name" = test ]; then
     packages+=(libgtest-dev libvterm-dev cups-daemon cups-client clang libclang-rt-14-dev
-        lintian groff-base librsvg2-bin python3 locales)
+        lintian groff-base librsvg2-bin python3 locales python3-scipy)
     # The PDF tests read the pages back: pdftotext, pdfinfo, pdffonts, pdftoppm.
     packages+=(poppler-utils)
 fi

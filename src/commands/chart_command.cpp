@@ -28,7 +28,7 @@ std::string fold_chart_of(const WorkedFile& worked, const Volumes& volumes, bool
     vorn::FoldChart chart;
     chart.title = utf8(assay.cell_line) + " \u00B7 " + utf8(assay.target);
     chart.y_label = "fold over " + basal_name(assay, results);
-    chart.note = base_name(worked.file) + ", " + describe_volumes(volumes);
+    chart.note = file_name_text(base_name(worked.file)) + ", " + describe_volumes(volumes);
     if (summary) {
         for (const vorn::ReplicateGroup& group : vorn::replicate_groups(assay, results)) {
             chart.bars.push_back({utf8(group.name), group.fold, group.fold_sd});

@@ -3,9 +3,13 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
+#include <limits>
+#include <type_traits>
 
 #include "commands/command_list.h"
 #include "commands/command_support.h"
+#include "core/decimal.h"
+#include "core/text_encoding.h"
 #include "platform/c_numbers.h"
 #include "platform/files.h"
 
@@ -20,13 +24,16 @@ constexpr const char* kUsage =
     "  vorn --version | -V                    the version\n"
     "  vorn report  [--format text|csv|json|pdf] [--added UL --removed UL] [-o FILE]\n"
     "               RESULTS.vrf...\n"
-    "  vorn summary [--format text|csv|json] [--added UL --removed UL] [-o FILE] RESULTS.vrf...\n"
+    "  vorn summary [--format text|csv|json] [--normalise TABLE] [--added UL --removed UL]\n"
+    "               [-o FILE] RESULTS.vrf...\n"
     "  vorn import  [--protocol FILE.VRP] [--cell-line TEXT] [--target TEXT]\n"
     "               (--blank CPM | --blank-sample NAME) [--basal N|NAME]\n"
     "               [--name-column COL] [--cpm-column COL]\n"
     "               [--delimiter auto|comma|semicolon|tab|space] [--decimal auto|point|comma]\n"
     "               [--force] -o OUT.vrf EXPORT\n"
     "  vorn chart   [--summary] [--added UL --removed UL] -o FILE.svg RESULTS.vrf\n"
+    "  vorn experiment [--format text|csv|json] [--normalise TABLE] [--per-file]\n"
+    "               [--added UL --removed UL] [-o FILE] RESULTS.vrf...\n"
     "\n"
     "\"-\" as a file reads standard input or writes standard output. Without --added and\n"
     "--removed the volumes come from defaults.vrn in the current directory, else 500 and 400.\n"
@@ -46,10 +53,52 @@ struct Optional {
     }
 };
 
+// The value of a number option: a plain decimal number of the C locale, whatever the
+// process's locale. Leading zeros mean nothing ("0300" is 300) and "-0" is 0; hexadecimal,
+// octal, an exponent, "inf", blanks and the empty text are usage errors that name the
+// option and the text. std::strtol and CLI11's own conversion would take "0x1F4" as 500 and
+// "0300" as octal 192. Every number option of the commands is one of these: DecimalOption<int>
+// for whole numbers (--added, --removed), DecimalOption<double> where decimals are allowed
+// (--blank). Remembered only when given.
+template <class T>
+struct DecimalOption {
+    std::optional<T> value;
+    CLI::Option* option = nullptr;
+
+    void add_to(CLI::App& command, const std::string& name, const std::string& description) {
+        option = command.add_option_function<std::string>(
+            name, [this, name](const std::string& text) { value = read_decimal(name, text); },
+            description);
+        option->type_name(std::is_integral_v<T> ? "INT" : "NUMBER");
+    }
+    std::optional<T> get() const { return value; }
+
+  private:
+    static T read_decimal(const std::string& name, const std::string& text) {
+        if constexpr (std::is_integral_v<T>) {
+            const std::optional<long long> number = vorn::plain_whole_number(text);
+            if (!number || *number < std::numeric_limits<T>::min() ||
+                *number > std::numeric_limits<T>::max()) {
+                throw CLI::ValidationError(name, refusal(text, "a whole decimal number"));
+            }
+            return static_cast<T>(*number);
+        } else {
+            const std::optional<double> number = vorn::plain_decimal(text);
+            if (!number) {
+                throw CLI::ValidationError(name, refusal(text, "a decimal number"));
+            }
+            return static_cast<T>(*number);
+        }
+    }
+    static std::string refusal(const std::string& text, const char* wanted) {
+        return "\"" + text + "\" is not " + wanted;
+    }
+};
+
 // --added/--removed, each remembered only when given.
 struct VolumeArguments {
-    Optional<int> added;
-    Optional<int> removed;
+    DecimalOption<int> added;
+    DecimalOption<int> removed;
 
     void add_to(CLI::App& command) {
         added.add_to(command, "--added", "microliters of toluene added");
@@ -58,11 +107,21 @@ struct VolumeArguments {
     VolumeOptions options() const { return VolumeOptions{added.get(), removed.get()}; }
 };
 
+// --normalise TABLE (also spelt --normalize), remembered only when given.
+void add_normalise(CLI::App& command, Optional<std::string>& normalise) {
+    normalise.add_to(command, "--normalise,--normalize",
+                     "a table of each sample's normaliser: entry,value or file,entry,value");
+}
+
 struct TableArguments {
     TableOptions options;
     VolumeArguments volumes;
+    Optional<std::string> normalise;
 
-    void add_to(CLI::App& command, bool pdf = false) {
+    void add_to(CLI::App& command, bool normalisable = false, bool pdf = false) {
+        if (normalisable) {
+            add_normalise(command, normalise);
+        }
         if (pdf) {
             command.add_option("--format", options.format, "text, csv, json or pdf (text)")
                 ->check(CLI::IsMember({"text", "csv", "json", "pdf"}));
@@ -78,6 +137,9 @@ struct TableArguments {
     TableOptions get() const {
         TableOptions table = options;
         table.volumes = volumes.options();
+        if (normalise.option != nullptr) {
+            table.normalise = normalise.get();
+        }
         return table;
     }
 };
@@ -85,7 +147,7 @@ struct TableArguments {
 struct ImportArguments {
     ImportOptions options;
     Optional<std::string> protocol, cell_line, target, blank_sample, basal, name_column, cpm_column;
-    Optional<double> blank;
+    DecimalOption<double> blank;
 
     void add_to(CLI::App& command) {
         protocol.add_to(command, "--protocol", "a protocol file: names, header, basal level");
@@ -139,12 +201,36 @@ struct ChartArguments {
     }
 };
 
+struct ExperimentArguments {
+    ExperimentOptions options;
+    VolumeArguments volumes;
+    Optional<std::string> normalise;
+
+    void add_to(CLI::App& command) {
+        command.add_option("--format", options.format, "text, csv or json (text)")
+            ->check(CLI::IsMember({"text", "csv", "json"}));
+        add_normalise(command, normalise);
+        command.add_flag("--per-file", options.per_file, "every file's fold of every group");
+        volumes.add_to(command);
+        command.add_option("-o,--output", options.output, "the output file (standard output)");
+        command.add_option("files", options.files, "results files, one per experiment")->required();
+    }
+    ExperimentOptions get() const {
+        ExperimentOptions experiment = options;
+        experiment.volumes = volumes.options();
+        experiment.normalise = normalise.get();
+        return experiment;
+    }
+};
+
 bool is_command(const std::string& word) {
-    return word == "report" || word == "summary" || word == "import" || word == "chart";
+    return word == "report" || word == "summary" || word == "import" || word == "chart" ||
+           word == "experiment";
 }
 
 int usage_error(CommandIo& io, const std::string& what) {
-    io.err << "vorn: " << what << "\n"
+    // CLI11's messages repeat the words they refuse, which may hold anything.
+    io.err << "vorn: " << vorn::printable_utf8(what) << "\n"
            << "Try \"vorn --help\".\n";
     return kExitUsage;
 }
@@ -161,21 +247,24 @@ std::optional<std::string> unknown_first_word(const std::vector<std::string>& ar
     return first + (first.starts_with('-') ? ": no such option" : ": no such command");
 }
 
-// The four commands with their options, parsed by one CLI11 app.
+// The commands with their options, parsed by one CLI11 app.
 class CommandLine {
   public:
     CommandLine() {
         app_.require_subcommand(1);
         report_command_ = app_.add_subcommand("report", "every sample's corrected counts and fold");
-        report_.add_to(*report_command_, true);
+        report_.add_to(*report_command_, false, true);
         summary_command_ =
             app_.add_subcommand("summary", "replicate groups: mean, SD, SEM, CV and fold");
-        summary_.add_to(*summary_command_);
+        summary_.add_to(*summary_command_, true);
         import_command_ =
             app_.add_subcommand("import", "a counter's export made into a results file");
         import_.add_to(*import_command_);
         chart_command_ = app_.add_subcommand("chart", "an SVG bar chart of the folds");
         chart_.add_to(*chart_command_);
+        experiment_command_ = app_.add_subcommand(
+            "experiment", "independent experiments pooled: folds, their spread and t-tests");
+        experiment_.add_to(*experiment_command_);
     }
 
     // The exit status of the parse when it ends the run (help, a usage error).
@@ -206,6 +295,9 @@ class CommandLine {
             if (import_command_->parsed()) {
                 return run_import(io, import_.get());
             }
+            if (experiment_command_->parsed()) {
+                return run_experiment(io, experiment_.get());
+            }
             return run_chart(io, chart_.get());
         } catch (const CommandFailure& failure) {
             return failure.status;
@@ -218,10 +310,12 @@ class CommandLine {
     TableArguments summary_;
     ImportArguments import_;
     ChartArguments chart_;
+    ExperimentArguments experiment_;
     CLI::App* report_command_ = nullptr;
     CLI::App* summary_command_ = nullptr;
     CLI::App* import_command_ = nullptr;
     CLI::App* chart_command_ = nullptr;
+    CLI::App* experiment_command_ = nullptr;
 };
 
 }  // namespace

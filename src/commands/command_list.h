@@ -20,6 +20,7 @@ struct TableOptions {
     VolumeOptions volumes;
     std::string output = "-";
     std::vector<std::string> files;
+    std::optional<std::string> normalise;  // the normalisation table (summary only)
 };
 
 struct ImportOptions {
@@ -45,10 +46,20 @@ struct ChartOptions {
     std::string input;
 };
 
+struct ExperimentOptions {
+    std::string format = "text";  // text, csv or json
+    std::optional<std::string> normalise;
+    bool per_file = false;
+    VolumeOptions volumes;
+    std::string output = "-";
+    std::vector<std::string> files;
+};
+
 // Each returns the exit status; a failure may also end it by throwing CommandFailure.
 int run_report(CommandIo& io, const TableOptions& options);
 int run_summary(CommandIo& io, const TableOptions& options);
 int run_import(CommandIo& io, const ImportOptions& options);
 int run_chart(CommandIo& io, const ChartOptions& options);
+int run_experiment(CommandIo& io, const ExperimentOptions& options);
 
 }  // namespace commands

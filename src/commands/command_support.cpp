@@ -6,6 +6,7 @@
 #include "core/decimal.h"
 #include "core/defaults_format.h"
 #include "core/results_format.h"
+#include "core/text_encoding.h"
 #include "platform/files.h"
 
 namespace commands {
@@ -31,7 +32,8 @@ void fail(CommandIo& io, int status, const std::string& message) {
 }
 
 void note(CommandIo& io, const std::string& message) {
-    io.err << "vorn: " << message << '\n';
+    // A message may hold a file's name or a file's text: never as control codes.
+    io.err << "vorn: " << vorn::printable_utf8(message) << '\n';
 }
 
 std::string read_input(CommandIo& io, const std::string& name) {
@@ -153,17 +155,11 @@ std::string describe_volumes(const Volumes& volumes) {
 }
 
 std::string utf8(std::string_view cp437) {
-    std::string text;
-    text.reserve(cp437.size());
-    for (const char c : cp437) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            text += c;
-        } else {
-            append_utf8(text, cp437_to_unicode(byte));
-        }
-    }
-    return text;
+    return cp437_to_utf8(std::string(cp437));
+}
+
+std::string file_name_text(std::string_view path) {
+    return vorn::printable_utf8(path);
 }
 
 std::string number(double value) {
@@ -202,7 +198,7 @@ void write_tables(CommandIo& io, const TableOptions& options, const Volumes& vol
             writer.csv(out, worked);
         } else if (options.format == "json") {
             out += i == 0 ? "\n  {\n" : ",\n  {\n";
-            out += "    \"file\": " + json_text(worked.file);
+            out += "    \"file\": " + json_text(file_name_text(worked.file));
             out += ",\n    \"cell_line\": " + json_text(utf8(worked.assay.cell_line));
             out += ",\n    \"target\": " + json_text(utf8(worked.assay.target));
             out += ",\n    \"added_ul\": " + number(volumes.settings.added);

@@ -51,8 +51,12 @@ Volumes choose_volumes(CommandIo& io, std::optional<int> added, std::optional<in
 // "toluene 500 µl added, 400 µl removed (built-in)"
 std::string describe_volumes(const Volumes& volumes);
 
-// A name, cell line or target of a file (code page 437 bytes) as UTF-8.
+// A name, cell line or target of a file (code page 437 bytes) as UTF-8, every byte as the
+// glyph the screen shows for it: a control character shows as its glyph (ESC as "←").
 std::string utf8(std::string_view cp437);
+// A file's name as given (any bytes) as printable UTF-8: bytes that are not UTF-8 as U+FFFD,
+// control characters (a line feed, ESC) as their glyphs.
+std::string file_name_text(std::string_view path);
 // A number for csv and json: the shortest plain decimal that reads back as the same double.
 std::string number(double value);
 // A text field quoted for csv, as RFC 4180 writes quotes inside it.

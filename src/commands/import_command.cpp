@@ -60,8 +60,9 @@ void check_command_line(CommandIo& io, const ImportOptions& options) {
     if (!options.blank && !options.blank_sample) {
         fail(io, kExitUsage, "the blank is needed: --blank CPM or --blank-sample NAME");
     }
-    if (options.blank && !(*options.blank >= 0.0 && *options.blank <= vorn::kMaxCounts)) {
-        fail(io, kExitUsage, "--blank: the counts must be from 0 to 220000");
+    if (options.blank && !(*options.blank >= 0.0 && *options.blank <= vorn::kMaxBlankCounts)) {
+        fail(io, kExitUsage,
+             "--blank: the counts must be from 0 to " + number(vorn::kMaxBlankCounts));
     }
     if (!options.basal && !options.protocol) {
         fail(io, kExitUsage, "the basal level is needed: --basal N|NAME, or a --protocol");

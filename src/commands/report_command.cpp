@@ -25,14 +25,14 @@ std::string volumes_line(const Volumes& volumes) {
 
 // The printed report, then the volumes' line.
 void append_text(std::string& out, const WorkedFile& worked, const Volumes& volumes) {
-    out += utf8(vorn::report_text(worked.assay, worked.results, base_name(worked.file)));
+    out += vorn::report_text_utf8(worked.assay, worked.results, base_name(worked.file));
     out += "\n" + volumes_line(volumes) + "\n";
 }
 
 void append_csv(std::string& out, const WorkedFile& worked, const Volumes& volumes) {
     // What every row of the file repeats, made once.
     const std::string file_part =
-        csv_text(worked.file) + ',' + csv_text(utf8(worked.assay.cell_line)) + ',' +
+        csv_text(file_name_text(worked.file)) + ',' + csv_text(utf8(worked.assay.cell_line)) + ',' +
         csv_text(utf8(worked.assay.target)) + ',' + number(volumes.settings.added) + ',' +
         number(volumes.settings.removed) + ',' + number(worked.results.factor) + ',' +
         number(worked.assay.blank_cpm) + ',';
@@ -84,10 +84,10 @@ void write_pdf(CommandIo& io, const TableOptions& options, const Volumes& volume
         WorkedFile worked{file, read_results(io, file), {}};
         worked.results = vorn::calculate_folds(worked.assay, volumes.settings);
         // The title box holds code page 437, as the file does; the name is UTF-8.
-        const std::string title_name = vorn::utf8_to_cp437(base_name(file));
+        const std::string title_name = vorn::utf8_to_cp437(file_name_text(base_name(file)));
         reports.push_back({vorn::report_lines(worked.assay, worked.results, title_name),
                            volumes_line(volumes), fold_chart_of(worked, volumes, true)});
-        info.title += (info.title.empty() ? "" : ", ") + base_name(file);
+        info.title += (info.title.empty() ? "" : ", ") + file_name_text(base_name(file));
     }
     const std::string pdf = vorn::report_pdf(reports, system_paper_size(), info);
     if (pdf.empty()) {

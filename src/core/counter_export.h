@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "core/assay.h"
+#include "core/text_table.h"
 
 namespace vorn {
-
-enum class ExportDelimiter { kAuto, kComma, kSemicolon, kTab, kBlanks };
-enum class ExportDecimal { kAuto, kPoint, kComma };
 
 // How to read the table. Texts given here are UTF-8, as typed on a command line.
 struct ExportOptions {

@@ -8,29 +8,14 @@
 #include <string>
 
 #include "command_runner.h"
+#include "german_locale.h"
 
 namespace {
-
-// Makes de_DE.UTF-8 in the test's directory with localedef (Debian installs few locales)
-// and sets it; false when neither that nor an installed one can be had.
-bool set_german_locale(const std::string& directory) {
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr) {
-        return true;
-    }
-    const std::string command = "mkdir -p '" + directory + "/locales' && localedef -i de_DE -f " +
-                                "UTF-8 '" + directory + "/locales/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) {
-        return false;
-    }
-    setenv("LOCPATH", (directory + "/locales").c_str(), 1);
-    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-}
 
 class CommandLocaleTest : public VornTest {
   protected:
     void TearDown() override {
-        std::setlocale(LC_ALL, "C");
-        unsetenv("LOCPATH");
+        set_c_locale();
         VornTest::TearDown();
     }
 };

@@ -1,8 +1,11 @@
 // The defaults file: its exact bytes, what is read from it and what ends the program.
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <set>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/files.h"
 #include "settings/settings.h"
 #include "shell/dataset.h"
@@ -106,6 +109,60 @@ TEST_F(DefaultsTest, DamagedFilesEndTheProgramWithTheReadError) {
         EXPECT_EQ(ds.fp1, nullptr) << name;
         EXPECT_EQ(read_file("defaults.vrn"), fixture(name)) << "the file is left alone";
     }
+}
+
+// Reading fails as a bad sector or a lost network drive makes it fail.
+class ReadFails final : public FileSystem {
+  public:
+    int open(const char* path, int flags) override { return real().open(path, flags); }
+    ssize_t read(int, char*, std::size_t) override {
+        errno = EIO;
+        return -1;
+    }
+    bool fstat(int fd, struct stat& status) override { return real().fstat(fd, status); }
+    bool stat(const char* path, struct stat& status) override { return real().stat(path, status); }
+    bool may_write(const char* path) override { return real().may_write(path); }
+    int make_temporary(std::string& path_template) override {
+        return real().make_temporary(path_template);
+    }
+    bool change_mode(int fd, mode_t mode) override { return real().change_mode(fd, mode); }
+    ssize_t write(int fd, const char* bytes, std::size_t size) override {
+        return real().write(fd, bytes, size);
+    }
+    bool sync(int fd) override { return real().sync(fd); }
+    bool close(int fd) override { return real().close(fd); }
+    bool replace(const char* from, const char* to) override { return real().replace(from, to); }
+    bool rename_new(const char* from, const char* to) override {
+        return real().rename_new(from, to);
+    }
+    bool sync_directory(const char* directory) override { return real().sync_directory(directory); }
+    void remove(const char* path) override { real().remove(path); }
+
+  private:
+    static FileSystem& real() { return system_file_system(); }
+};
+
+// A defaults file that is there but cannot be read is damaged, not missing: the built-in
+// settings never replace it.
+TEST_F(DefaultsTest, AFileThatCannotBeReadIsNeverReplaced) {
+    const std::string too_large = fixture("colour_7.vrn") + std::string(kLargestFileRead, ' ');
+    write_file("defaults.vrn", too_large);
+    RunResult result = run(set_defaults);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.message, "Error has occured while attempting to read defaults.vrn");
+    EXPECT_EQ(read_file("defaults.vrn"), too_large);
+
+    reset_data_set();
+    use_defaults_fixture("colour_7.vrn");
+    ReadFails calls;
+    file_system_attach(&calls);
+    result = run(set_defaults);
+    file_system_attach(nullptr);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.message, "Error has occured while attempting to read defaults.vrn");
+    EXPECT_EQ(read_file("defaults.vrn"), fixture("colour_7.vrn"));
+    EXPECT_EQ(directory_names(), std::set<std::string>{"defaults.vrn"});
 }
 
 TEST_F(DefaultsTest, DamagedFileAtStartShowsTheMessageAndEndsWithStatusOne) {

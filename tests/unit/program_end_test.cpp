@@ -3,6 +3,8 @@
 #include "shell/program_end.h"
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -74,6 +76,33 @@ TEST_F(ProgramEndTest, NothingIsKeptAfterAFatalErrorOrForASavedAssay) {
     EXPECT_EQ(saved.signal_number, SIGHUP);
     EXPECT_EQ(saved.recovery_message, "");
     EXPECT_EQ(directory_names(), std::set<std::string>{});
+}
+
+// A signal with the assay nowhere to go: standard error says so, and why, in place of
+// silence.
+TEST_F(ProgramEndTest, AnAssayThatCannotBeKeptIsNeverLostSilently) {
+    const char* saved_state = std::getenv("XDG_STATE_HOME");
+    const std::string state = saved_state != nullptr ? saved_state : "";
+    const char* saved_tmp = std::getenv("TMPDIR");
+    const std::string tmp = saved_tmp != nullptr ? saved_tmp : "";
+    write_file("blocker", "");
+    setenv("XDG_STATE_HOME", (directory + "/blocker").c_str(), 1);
+    setenv("TMPDIR", (directory + "/blocker").c_str(), 1);
+    for (int number = 1; number <= 999; ++number) {
+        char name[16];
+        std::snprintf(name, sizeof name, "RECOV%03d.VRF", number);
+        write_file(name, "taken");
+    }
+    const ProgramEnd end = end_unsaved_by([] { throw EndRequest{SIGTERM}; });
+    saved_state != nullptr ? setenv("XDG_STATE_HOME", state.c_str(), 1)
+                           : unsetenv("XDG_STATE_HOME");
+    saved_tmp != nullptr ? setenv("TMPDIR", tmp.c_str(), 1) : unsetenv("TMPDIR");
+    EXPECT_EQ(end.status, kStatusBySignal + SIGTERM);
+    EXPECT_EQ(end.recovery_message,
+              "the unsaved assay could not be kept: the current directory: RECOV001.VRF to "
+              "RECOV999.VRF are all taken; " +
+                  directory + "/blocker/vorn: cannot be made (Not a directory); " + directory +
+                  "/blocker: cannot be made (Not a directory)");
 }
 
 TEST_F(ProgramEndTest, TheProgramsOwnEndIsItsStatus) {
