@@ -15,8 +15,9 @@ if [ "$set_name" = package ] || [ "$set_name" = test ]; then
     packages+=(dpkg-dev file)
 fi
 if [ "$set_name" = test ]; then
+    # ncurses-term: the terminal types the terminal layer is tested under.
     packages+=(libgtest-dev libvterm-dev cups-daemon cups-client clang libclang-rt-14-dev
-        lintian groff-base librsvg2-bin python3 locales python3-scipy)
+        lintian groff-base librsvg2-bin python3 locales python3-scipy ncurses-term)
     # The PDF tests read the pages back: pdftotext, pdfinfo, pdffonts, pdftoppm.
     packages+=(poppler-utils)
 fi
