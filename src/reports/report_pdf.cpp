@@ -1,4 +1,5 @@
-// The typeset report: cairo's PDF surface, Pango for the text, librsvg for the charts.
+// The typeset report: cairo's PDF surface, Pango for the text, librsvg for the charts (all
+// three loaded when the first report is typeset: platform/typesetting.h).
 //
 // Every line is laid out on its own at a fixed pitch, the font's full height: the frame's
 // box-drawing glyphs reach from the font's descent to its ascent, so the vertical lines of
@@ -6,15 +7,11 @@
 // font is monospaced.
 #include "reports/report_pdf.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <librsvg/rsvg.h>
-#include <pango/pangocairo.h>
-
 #include <algorithm>
 #include <memory>
 
 #include "core/cp437.h"
+#include "platform/typesetting.h"
 
 namespace vorn {
 
@@ -26,18 +23,15 @@ constexpr int kColumns = 80;
 constexpr double kLargestFontSize = 10.0;       // points
 constexpr double kMargin = 15.0 * 72.0 / 25.4;  // 15 mm on every side
 
-template <typename T, void (*Free)(T*)>
-struct Deleter {
-    void operator()(T* object) const { Free(object); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_surface_destroy>>;
-using Cairo = std::unique_ptr<cairo_t, Deleter<cairo_t, cairo_destroy>>;
-void unref_object(void* object) {
-    g_object_unref(object);
-}
-using Layout = std::unique_ptr<PangoLayout, Deleter<void, unref_object>>;
-using FontDescription = std::unique_ptr<PangoFontDescription,
-                                        Deleter<PangoFontDescription, pango_font_description_free>>;
+// An object of the libraries, freed by the function the library frees it with.
+template <typename T, typename Free>
+using Owned = std::unique_ptr<T, Free>;
+using Surface = Owned<cairo_surface_t, decltype(TypesettingFunctions::cairo_surface_destroy)>;
+using Cairo = Owned<cairo_t, decltype(TypesettingFunctions::cairo_destroy)>;
+using Layout = Owned<PangoLayout, decltype(TypesettingFunctions::g_object_unref)>;
+using FontDescription =
+    Owned<PangoFontDescription, decltype(TypesettingFunctions::pango_font_description_free)>;
+using SvgHandle = Owned<RsvgHandle, decltype(TypesettingFunctions::g_object_unref)>;
 
 cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -47,16 +41,20 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
 // Lines one below the other on the pages of one document, in one font.
 class Typesetter {
   public:
-    Typesetter(cairo_t* cr, const PaperSize& paper) : cr_(cr), paper_(paper) {
-        layout_.reset(pango_cairo_create_layout(cr));
+    Typesetter(const TypesettingFunctions& ts, cairo_t* cr, const PaperSize& paper)
+        : ts_(ts),
+          cr_(cr),
+          paper_(paper),
+          layout_(ts.pango_cairo_create_layout(cr), ts.g_object_unref) {
         // Outlines as the font draws them, not fitted to a screen's pixels: the same
         // advance in every column, at any size.
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(pango_layout_get_context(layout_.get()), options);
-        cairo_font_options_destroy(options);
-        pango_layout_context_changed(layout_.get());
+        cairo_font_options_t* options = ts.cairo_font_options_create();
+        ts.cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        ts.cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        ts.pango_cairo_context_set_font_options(ts.pango_layout_get_context(layout_.get()),
+                                                options);
+        ts.cairo_font_options_destroy(options);
+        ts.pango_layout_context_changed(layout_.get());
         set_font_size(kLargestFontSize);
         // Smaller where 80 columns would not fit between the margins.
         const double fitting =
@@ -72,29 +70,31 @@ class Typesetter {
     }
 
     void line(const std::string& utf8) {
-        pango_layout_set_text(layout_.get(), utf8.data(), static_cast<int>(utf8.size()));
-        cairo_move_to(cr_, kMargin, y_);
-        pango_cairo_show_layout(cr_, layout_.get());
+        ts_.pango_layout_set_text(layout_.get(), utf8.data(), static_cast<int>(utf8.size()));
+        ts_.cairo_move_to(cr_, kMargin, y_);
+        ts_.pango_cairo_show_layout(cr_, layout_.get());
         y_ += pitch_;
     }
 
     void new_page() {
-        cairo_show_page(cr_);
+        ts_.cairo_show_page(cr_);
         y_ = kMargin;
     }
 
   private:
     void set_font_size(double size) {
-        const FontDescription font(pango_font_description_from_string(kFontFamily));
-        pango_font_description_set_absolute_size(font.get(), size * PANGO_SCALE);
-        pango_layout_set_font_description(layout_.get(), font.get());
-        pango_layout_set_text(layout_.get(), "0", 1);
+        const FontDescription font(ts_.pango_font_description_from_string(kFontFamily),
+                                   ts_.pango_font_description_free);
+        ts_.pango_font_description_set_absolute_size(font.get(), size * PANGO_SCALE);
+        ts_.pango_layout_set_font_description(layout_.get(), font.get());
+        ts_.pango_layout_set_text(layout_.get(), "0", 1);
         PangoRectangle logical;
-        pango_layout_get_extents(layout_.get(), nullptr, &logical);
+        ts_.pango_layout_get_extents(layout_.get(), nullptr, &logical);
         advance_ = static_cast<double>(logical.width) / PANGO_SCALE;
         pitch_ = static_cast<double>(logical.height) / PANGO_SCALE;
     }
 
+    const TypesettingFunctions& ts_;
     cairo_t* cr_;
     PaperSize paper_;
     Layout layout_;
@@ -129,12 +129,14 @@ void typeset_report(Typesetter& page, const ReportLines& lines, const std::strin
 
 // The chart, as wide as the margins allow (and no taller than the page), from the top of
 // a page of its own.
-bool draw_chart(cairo_t* cr, const PaperSize& paper, const std::string& svg) {
+bool draw_chart(const TypesettingFunctions& ts, cairo_t* cr, const PaperSize& paper,
+                const std::string& svg) {
     GError* error = nullptr;
-    RsvgHandle* handle =
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
+    const SvgHandle handle(ts.rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()),
+                                                        svg.size(), &error),
+                           ts.g_object_unref);
     if (handle == nullptr) {
-        g_clear_error(&error);
+        ts.g_clear_error(&error);
         return false;
     }
     const double width = paper.width - 2.0 * kMargin;
@@ -142,22 +144,21 @@ bool draw_chart(cairo_t* cr, const PaperSize& paper, const std::string& svg) {
     double svg_width = 0.0;
     double svg_height = 0.0;
     RsvgRectangle viewport{kMargin, kMargin, width, height};
-    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &svg_width, &svg_height) &&
+    if (ts.rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &svg_width, &svg_height) &&
         svg_width > 0.0 && svg_height > 0.0) {
         viewport.height = std::min(height, width * svg_height / svg_width);
     }
-    const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error) != FALSE;
-    g_clear_error(&error);
-    g_object_unref(handle);
+    const bool drawn = ts.rsvg_handle_render_document(handle.get(), cr, &viewport, &error) != FALSE;
+    ts.g_clear_error(&error);
     return drawn;
 }
 
-void set_metadata(cairo_surface_t* surface, const PdfInfo& info) {
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
+void set_metadata(const TypesettingFunctions& ts, cairo_surface_t* surface, const PdfInfo& info) {
+    ts.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
+    ts.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
     if (!info.created.empty()) {
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE,
-                                       info.created.c_str());
+        ts.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE,
+                                          info.created.c_str());
     }
 }
 
@@ -165,15 +166,21 @@ void set_metadata(cairo_surface_t* surface, const PdfInfo& info) {
 
 std::string report_pdf(const std::vector<TypesetReport>& reports, const PaperSize& paper,
                        const PdfInfo& info) {
+    const TypesettingFunctions* loaded = typesetting_functions();
+    if (loaded == nullptr) {
+        return {};
+    }
+    const TypesettingFunctions& ts = *loaded;
     std::string pdf;
     const Surface surface(
-        cairo_pdf_surface_create_for_stream(append_bytes, &pdf, paper.width, paper.height));
-    set_metadata(surface.get(), info);
+        ts.cairo_pdf_surface_create_for_stream(append_bytes, &pdf, paper.width, paper.height),
+        ts.cairo_surface_destroy);
+    set_metadata(ts, surface.get(), info);
     bool drawn = true;
     {
-        const Cairo cr(cairo_create(surface.get()));
-        cairo_set_source_rgb(cr.get(), 0.0, 0.0, 0.0);
-        Typesetter page(cr.get(), paper);
+        const Cairo cr(ts.cairo_create(surface.get()), ts.cairo_destroy);
+        ts.cairo_set_source_rgb(cr.get(), 0.0, 0.0, 0.0);
+        Typesetter page(ts, cr.get(), paper);
         for (std::size_t i = 0; i < reports.size() && drawn; ++i) {
             if (i > 0) {
                 page.new_page();
@@ -181,14 +188,14 @@ std::string report_pdf(const std::vector<TypesetReport>& reports, const PaperSiz
             typeset_report(page, reports[i].lines, reports[i].note);
             if (!reports[i].chart_svg.empty()) {
                 page.new_page();
-                drawn = draw_chart(cr.get(), paper, reports[i].chart_svg);
-                cairo_set_source_rgb(cr.get(), 0.0, 0.0, 0.0);
+                drawn = draw_chart(ts, cr.get(), paper, reports[i].chart_svg);
+                ts.cairo_set_source_rgb(cr.get(), 0.0, 0.0, 0.0);
             }
         }
-        drawn = drawn && cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS;
+        drawn = drawn && ts.cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS;
     }
-    cairo_surface_finish(surface.get());
-    if (!drawn || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    ts.cairo_surface_finish(surface.get());
+    if (!drawn || ts.cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         return {};
     }
     return pdf;
