@@ -5,6 +5,7 @@
 #include <iostream>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #include "commands/command_list.h"
 #include "commands/command_support.h"
@@ -31,7 +32,10 @@ constexpr const char* kUsage =
     "               [--name-column COL] [--cpm-column COL]\n"
     "               [--delimiter auto|comma|semicolon|tab|space] [--decimal auto|point|comma]\n"
     "               [--force] -o OUT.vrf EXPORT\n"
-    "  vorn chart   [--summary] [--added UL --removed UL] -o FILE.svg RESULTS.vrf\n"
+    "  vorn chart   [--summary] [--log] [--normalise TABLE] [--width PX] [--height PX]\n"
+    "               [--added UL --removed UL] -o FILE.svg|.png|.pdf RESULTS.vrf\n"
+    "  vorn chart   --experiment [--error sem|sd|ci95] [--log] [--normalise TABLE] ...\n"
+    "               -o FILE.svg|.png|.pdf RESULTS.vrf...\n"
     "  vorn experiment [--format text|csv|json] [--normalise TABLE] [--per-file]\n"
     "               [--added UL --removed UL] [-o FILE] RESULTS.vrf...\n"
     "\n"
@@ -59,15 +63,25 @@ struct Optional {
 // option and the text. std::strtol and CLI11's own conversion would take "0x1F4" as 500 and
 // "0300" as octal 192. Every number option of the commands is one of these: DecimalOption<int>
 // for whole numbers (--added, --removed), DecimalOption<double> where decimals are allowed
-// (--blank). Remembered only when given.
+// (--blank, and --width/--height with their range). Remembered only when given. A range is
+// checked on the number read here: CLI::Range would read the text its own way first.
 template <class T>
 struct DecimalOption {
     std::optional<T> value;
     CLI::Option* option = nullptr;
 
-    void add_to(CLI::App& command, const std::string& name, const std::string& description) {
+    void add_to(CLI::App& command, const std::string& name, const std::string& description,
+                std::optional<std::pair<T, T>> range = std::nullopt) {
         option = command.add_option_function<std::string>(
-            name, [this, name](const std::string& text) { value = read_decimal(name, text); },
+            name,
+            [this, name, range](const std::string& text) {
+                value = read_decimal(name, text);
+                if (range && (*value < range->first || *value > range->second)) {
+                    throw CLI::ValidationError(name, "\"" + text + "\" is not from " +
+                                                         std::to_string(range->first) + " to " +
+                                                         std::to_string(range->second));
+                }
+            },
             description);
         option->type_name(std::is_integral_v<T> ? "INT" : "NUMBER");
     }
@@ -186,17 +200,35 @@ struct ImportArguments {
 struct ChartArguments {
     ChartOptions options;
     VolumeArguments volumes;
+    Optional<std::string> error, normalise;
+    DecimalOption<int> width, height;
 
     void add_to(CLI::App& command) {
-        command.add_flag("--summary", options.summary, "one bar per replicate group");
+        auto* summary =
+            command.add_flag("--summary", options.summary, "one bar per replicate group");
+        auto* experiment = command.add_flag("--experiment", options.experiment,
+                                            "one bar per group, pooled over the results files");
+        experiment->excludes(summary);
+        error.add_to(command, "--error", "the error bars of --experiment: sem, sd or ci95");
+        error.option->check(CLI::IsMember({"sem", "sd", "ci95"}))->needs(experiment);
+        command.add_flag("--log", options.log, "a log2 axis (--experiment: the geometric mean)");
+        add_normalise(command, normalise);
+        const std::pair<int, int> sides{kLeastChartSide, kMostChartSide};
+        width.add_to(command, "--width", "the drawing's width in pixels", sides);
+        height.add_to(command, "--height", "the drawing's height in pixels", sides);
         volumes.add_to(command);
-        command.add_option("-o,--output", options.output, "the SVG file to write")->required();
-        command.add_option("results", options.input, "the results file (- reads stdin)")
+        command.add_option("-o,--output", options.output, "the chart: .svg, .png or .pdf")
+            ->required();
+        command.add_option("results", options.inputs, "the results files (- reads stdin)")
             ->required();
     }
     ChartOptions get() const {
         ChartOptions chart = options;
         chart.volumes = volumes.options();
+        chart.error = error.get();
+        chart.normalise = normalise.get();
+        chart.width = width.get();
+        chart.height = height.get();
         return chart;
     }
 };
@@ -260,7 +292,7 @@ class CommandLine {
         import_command_ =
             app_.add_subcommand("import", "a counter's export made into a results file");
         import_.add_to(*import_command_);
-        chart_command_ = app_.add_subcommand("chart", "an SVG bar chart of the folds");
+        chart_command_ = app_.add_subcommand("chart", "a bar chart of the folds: SVG, PNG or PDF");
         chart_.add_to(*chart_command_);
         experiment_command_ = app_.add_subcommand(
             "experiment", "independent experiments pooled: folds, their spread and t-tests");

@@ -39,11 +39,22 @@ struct ImportOptions {
     std::string input;
 };
 
+// The sides of a chart, in pixels: a thumbnail at the least, a poster at the most (a PNG of
+// 8000 x 8000 pixels takes 256 MB while it is drawn).
+constexpr int kLeastChartSide = 100;
+constexpr int kMostChartSide = 8000;
+
 struct ChartOptions {
     bool summary = false;
+    bool experiment = false;
+    std::optional<std::string> error;  // sem, sd or ci95 (--experiment only)
+    bool log = false;                  // a log2 axis
+    std::optional<std::string> normalise;
+    std::optional<int> width;  // of the drawing, in pixels
+    std::optional<int> height;
     VolumeOptions volumes;
     std::string output;
-    std::string input;
+    std::vector<std::string> inputs;  // one results file, or the experiment's files
 };
 
 struct ExperimentOptions {

@@ -1,8 +1,9 @@
-// cairo, Pango and librsvg, the libraries that typeset the report as a PDF, loaded when the
-// first report is typeset rather than linked: with them linked, every start of VORN maps
-// some forty more shared libraries (GLib, fontconfig, HarfBuzz, librsvg's own) and takes
-// well over twice the memory, in a program that many sessions never make a PDF in. Their
-// headers still give every function's type and the constants.
+// cairo, Pango and librsvg, the libraries that typeset the report as a PDF and draw the
+// charts as PNG and PDF, loaded when they are first needed rather than linked: with them
+// linked, every start of VORN maps some forty more shared libraries (GLib, fontconfig,
+// HarfBuzz, librsvg's own) and takes well over twice the memory, in a program that many
+// sessions never draw anything in. Their headers still give every function's type and the
+// constants.
 #pragma once
 
 #include <cairo-pdf.h>
@@ -10,7 +11,7 @@
 #include <librsvg/rsvg.h>
 #include <pango/pangocairo.h>
 
-// Every function the typesetter calls, library by library.
+// Every function the chart renderer and the typesetter call, library by library.
 #define VORN_CAIRO_FUNCTIONS(X)            \
     X(cairo_create)                        \
     X(cairo_destroy)                       \
@@ -18,15 +19,20 @@
     X(cairo_font_options_destroy)          \
     X(cairo_font_options_set_hint_metrics) \
     X(cairo_font_options_set_hint_style)   \
+    X(cairo_image_surface_create)          \
     X(cairo_move_to)                       \
+    X(cairo_paint)                         \
     X(cairo_pdf_surface_create_for_stream) \
     X(cairo_pdf_surface_set_metadata)      \
+    X(cairo_scale)                         \
     X(cairo_set_source_rgb)                \
     X(cairo_show_page)                     \
     X(cairo_status)                        \
+    X(cairo_status_to_string)              \
     X(cairo_surface_destroy)               \
     X(cairo_surface_finish)                \
-    X(cairo_surface_status)
+    X(cairo_surface_status)                \
+    X(cairo_surface_write_to_png_stream)
 #define VORN_PANGO_FUNCTIONS(X)                 \
     X(pango_font_description_free)              \
     X(pango_font_description_from_string)       \
@@ -40,12 +46,15 @@
     X(pango_cairo_context_set_font_options) \
     X(pango_cairo_create_layout)            \
     X(pango_cairo_show_layout)
-#define VORN_GLIB_FUNCTIONS(X) X(g_clear_error)
+#define VORN_GLIB_FUNCTIONS(X) \
+    X(g_clear_error)           \
+    X(g_error_free)
 #define VORN_GOBJECT_FUNCTIONS(X) X(g_object_unref)
 #define VORN_RSVG_FUNCTIONS(X)                  \
     X(rsvg_handle_get_intrinsic_size_in_pixels) \
     X(rsvg_handle_new_from_data)                \
-    X(rsvg_handle_render_document)
+    X(rsvg_handle_render_document)              \
+    X(rsvg_handle_set_dpi)
 
 // The functions as loaded, each with the type of its prototype.
 struct TypesettingFunctions {

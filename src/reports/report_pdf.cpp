@@ -202,28 +202,3 @@ std::string report_pdf(const std::vector<TypesetReport>& reports, const PaperSiz
 }
 
 }  // namespace vorn
-
-// GCC says a build has AddressSanitizer (and with it LeakSanitizer) in one way, clang in
-// another.
-#if defined(__SANITIZE_ADDRESS__)
-#define VORN_LEAKS_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORN_LEAKS_CHECKED 1
-#endif
-#endif
-
-#if defined(VORN_LEAKS_CHECKED)
-// What LeakSanitizer (in the sanitized test builds) would report at every exit of a process
-// that typeset a report, and that is not VORN's: fontconfig, under Pango, keeps the
-// system's font list until the process ends with nothing pointing at it any more, and
-// glibc's newlocale (asked for the paper) loses its copy of LOCPATH when that is set.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:__argz_add_sep\n";
-}
-// ...and would list what it left out on standard error, which the commands keep for their
-// messages.
-extern "C" const char* __lsan_default_options() {
-    return "print_suppressions=0";
-}
-#endif

@@ -225,4 +225,24 @@ TEST(CommandsEndToEnd, ThreeExperimentsFromExportsToPooledFolds) {
         << shell.out;
 }
 
+// The README's path to its end: three exports, three results files, one figure for a slide.
+TEST(CommandsEndToEnd, ThreeExperimentsToAFigure) {
+    TempDirectory directory;
+    ASSERT_FALSE(directory.path().empty());
+    Shell shell = sh(directory.path(),
+                     "for e in 680 360 1320; do printf 'name,cpm\\nctrl,200\\ndex,%s\\n' $e "
+                     ">e$e.csv && $VORN import --blank 40 --basal ctrl -o e$e.vrf e$e.csv || "
+                     "exit 1; done && $VORN chart --experiment --log -o figure.png e680.vrf "
+                     "e360.vrf e1320.vrf && $VORN chart --experiment -o - e680.vrf e360.vrf "
+                     "e1320.vrf | grep -c 'class=\"point\"'");
+    ASSERT_EQ(shell.status, 0) << shell.err;
+    EXPECT_EQ(shell.err, "");
+    EXPECT_EQ(shell.out, "6\n");  // three experiments' dots over each of the two bars
+    const std::string png = read_text(directory.path() + "/figure.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(png[at]); };
+    EXPECT_EQ((byte(16) << 24) | (byte(17) << 16) | (byte(18) << 8) | byte(19), 1600);
+}
+
 }  // namespace

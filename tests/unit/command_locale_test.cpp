@@ -22,6 +22,9 @@ class CommandLocaleTest : public VornTest {
 
 TEST_F(CommandLocaleTest, NumbersKeepTheirPointUnderAGermanLocale) {
     write_results("ASSAY1.VRF", worked_example_assay());
+    vorn::Assay second = worked_example_assay();
+    second.samples[1].initial_cpm = 600.0;
+    write_results("ASSAY2.VRF", second);
     write_file("export.csv", "Sample;CPM\nbasal;200,5\n");
     const std::vector<std::vector<std::string>> commands = {
         {"report", "ASSAY1.VRF"},
@@ -30,6 +33,8 @@ TEST_F(CommandLocaleTest, NumbersKeepTheirPointUnderAGermanLocale) {
         {"summary", "ASSAY1.VRF"},
         {"summary", "--format", "json", "ASSAY1.VRF"},
         {"chart", "-o", "-", "ASSAY1.VRF"},
+        {"chart", "--summary", "--log", "--width", "1000", "-o", "-", "ASSAY1.VRF"},
+        {"chart", "--experiment", "-o", "-", "ASSAY1.VRF", "ASSAY2.VRF"},
     };
     std::vector<std::string> in_c;
     for (const auto& command : commands) {

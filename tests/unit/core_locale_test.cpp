@@ -43,9 +43,19 @@ class CoreLocaleTest : public VornTest {
         vorn::FoldChart chart;
         chart.title = "HeLa \u00B7 CMV-CAT";
         chart.y_label = "fold over basal";
-        chart.note = "ASSAY1.VRF, toluene 500 \u00B5l added";
+        chart.footnotes = {"ASSAY1.VRF, toluene 500 \u00B5l added"};
         for (std::size_t i = 0; i < results_.samples.size(); ++i) {
-            chart.bars.push_back({assay_.samples[i].name, results_.samples[i].fold, 0.125});
+            const double fold = results_.samples[i].fold;
+            vorn::ChartBar bar;
+            bar.label = assay_.samples[i].name;
+            bar.value = fold;
+            bar.error_low = fold - 0.125;
+            bar.error_high = fold + 0.125;
+            bar.points = {fold * 0.9, fold * 1.1};
+            bar.n = 2;
+            bar.significance = i == 0 ? "" : "**";
+            bar.basal = i == 0;
+            chart.bars.push_back(bar);
         }
         return chart;
     }
@@ -92,9 +102,8 @@ TEST_F(CoreLocaleTest, TheResultsFileTheDefaultsFileAndTheReportKeepTheirBytes) 
 }
 
 // The chart's SVG is written by the chart's own code: its bytes must not depend on the
-// locale either. Disabled until the chart writes its numbers without printf (its writer is
-// being rewritten); enable it when that is merged.
-TEST_F(CoreLocaleTest, DISABLED_TheChartIsTheSameAsInTheCLocale) {
+// locale either.
+TEST_F(CoreLocaleTest, TheChartIsTheSameAsInTheCLocale) {
     const std::string in_c = vorn::fold_chart_svg(chart());
     if (!german()) {
         GTEST_SKIP() << "no German locale and no localedef: the test needs de_DE.UTF-8";
