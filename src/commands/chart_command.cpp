@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -25,9 +26,10 @@ constexpr int kLeastPngWidth = 1600;
 
 enum class ChartFormat { svg, png, pdf };
 
-// The format the output's name asks for: .png and .pdf (in any case) drawn, .svg, a name
-// without an extension and standard output the SVG itself; any other extension is refused,
-// since a file named .jpg that holds an SVG would only mislead.
+// The format the output's name asks for: .png and .pdf (in any case) drawn; .svg, any other
+// name and standard output the SVG itself, as the chart always was. A picture format VORN
+// does not draw (.jpg, .eps, ...) is refused, since a file of that name holding an SVG
+// would only mislead.
 ChartFormat chart_format(CommandIo& io, const std::string& output) {
     const std::size_t slash = output.find_last_of('/');
     const std::size_t dot = output.find_last_of('.');
@@ -43,7 +45,9 @@ ChartFormat chart_format(CommandIo& io, const std::string& output) {
     if (extension == "pdf") {
         return ChartFormat::pdf;
     }
-    if (extension != "svg") {
+    static const std::set<std::string> kPicturesNotDrawn = {
+        "jpg", "jpeg", "gif", "tif", "tiff", "bmp", "webp", "eps", "ps", "emf", "wmf", "heic"};
+    if (kPicturesNotDrawn.count(extension) > 0) {
         fail(io, kExitUsage, output + ": a chart is written as .svg, .png or .pdf");
     }
     return ChartFormat::svg;
@@ -353,13 +357,18 @@ int run_chart(CommandIo& io, const ChartOptions& options) {
     if (options.log) {
         chart.scale = vorn::ChartScale::log2;
     }
+    std::vector<std::string> inputs = options.inputs;
+    if (options.normalise) {
+        inputs.push_back(*options.normalise);
+    }
+    const OutputRules rules = output_rules(inputs, volumes, options.force);
     vorn::ChartSize size{options.width, options.height, std::nullopt};
     if (format == ChartFormat::png) {
         size.least_width = kLeastPngWidth;
     }
     const std::string svg = vorn::fold_chart_svg(chart, size);
     if (format == ChartFormat::svg) {
-        write_output(io, options.output, svg);
+        write_output(io, options.output, svg, rules);
         return kExitDone;
     }
     auto drawn = vorn::render_svg(
@@ -367,7 +376,7 @@ int run_chart(CommandIo& io, const ChartOptions& options) {
     if (const auto* error = std::get_if<vorn::RenderError>(&drawn)) {
         fail(io, kExitIoError, options.output + ": " + error->message);
     }
-    write_output(io, options.output, std::get<std::string>(drawn));
+    write_output(io, options.output, std::get<std::string>(drawn), rules);
     return kExitDone;
 }
 

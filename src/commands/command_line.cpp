@@ -23,21 +23,21 @@ constexpr const char* kUsage =
     "  vorn                                   the full-screen program\n"
     "  vorn --help | -h                       this text\n"
     "  vorn --version | -V                    the version\n"
-    "  vorn report  [--format text|csv|json|pdf] [--added UL --removed UL] [-o FILE]\n"
-    "               RESULTS.vrf...\n"
-    "  vorn summary [--format text|csv|json] [--normalise TABLE] [--added UL --removed UL]\n"
+    "  vorn report  [--format text|csv|json|pdf] [--added UL --removed UL] [--force]\n"
     "               [-o FILE] RESULTS.vrf...\n"
+    "  vorn summary [--format text|csv|json] [--normalise TABLE] [--added UL --removed UL]\n"
+    "               [--force] [-o FILE] RESULTS.vrf...\n"
     "  vorn import  [--protocol FILE.VRP] [--cell-line TEXT] [--target TEXT]\n"
     "               (--blank CPM | --blank-sample NAME) [--basal N|NAME]\n"
     "               [--name-column COL] [--cpm-column COL]\n"
     "               [--delimiter auto|comma|semicolon|tab|space] [--decimal auto|point|comma]\n"
     "               [--force] -o OUT.vrf EXPORT\n"
     "  vorn chart   [--summary] [--log] [--normalise TABLE] [--width PX] [--height PX]\n"
-    "               [--added UL --removed UL] -o FILE.svg|.png|.pdf RESULTS.vrf\n"
+    "               [--added UL --removed UL] [--force] -o FILE.svg|.png|.pdf RESULTS.vrf\n"
     "  vorn chart   --experiment [--error sem|sd|ci95] [--log] [--normalise TABLE] ...\n"
     "               -o FILE.svg|.png|.pdf RESULTS.vrf...\n"
     "  vorn experiment [--format text|csv|json] [--normalise TABLE] [--per-file]\n"
-    "               [--added UL --removed UL] [-o FILE] RESULTS.vrf...\n"
+    "               [--added UL --removed UL] [--force] [-o FILE] RESULTS.vrf...\n"
     "\n"
     "\"-\" as a file reads standard input or writes standard output. Without --added and\n"
     "--removed the volumes come from defaults.vrn in the current directory, else 500 and 400.\n"
@@ -145,6 +145,8 @@ struct TableArguments {
         }
         volumes.add_to(command);
         command.add_option("-o,--output", options.output, "the output file (standard output)");
+        command.add_flag("--force", options.force,
+                         "replace an existing .vrf, .vrp or defaults.vrn");
         command.add_option("files", options.files, "results files (- reads standard input)")
             ->required();
     }
@@ -217,6 +219,8 @@ struct ChartArguments {
         width.add_to(command, "--width", "the drawing's width in pixels", sides);
         height.add_to(command, "--height", "the drawing's height in pixels", sides);
         volumes.add_to(command);
+        command.add_flag("--force", options.force,
+                         "replace an existing .vrf, .vrp or defaults.vrn");
         command.add_option("-o,--output", options.output, "the chart: .svg, .png or .pdf")
             ->required();
         command.add_option("results", options.inputs, "the results files (- reads stdin)")
@@ -244,6 +248,8 @@ struct ExperimentArguments {
         add_normalise(command, normalise);
         command.add_flag("--per-file", options.per_file, "every file's fold of every group");
         volumes.add_to(command);
+        command.add_flag("--force", options.force,
+                         "replace an existing .vrf, .vrp or defaults.vrn");
         command.add_option("-o,--output", options.output, "the output file (standard output)");
         command.add_option("files", options.files, "results files, one per experiment")->required();
     }
@@ -309,7 +315,11 @@ class CommandLine {
             app_.parse(reversed);
         } catch (const CLI::CallForHelp&) {
             io.out << (app_.get_subcommands().empty() ? std::string(kUsage) : app_.help());
-            return io.out.flush() ? kExitDone : kExitIoError;
+            if (!io.out.flush()) {
+                io.err << "vorn: standard output cannot be written\n";
+                return kExitIoError;
+            }
+            return kExitDone;
         } catch (const CLI::ParseError& error) {
             return usage_error(io, error.what());
         }
@@ -357,11 +367,18 @@ class CommandLine {
 int run_command_line(const std::vector<std::string>& arguments, CommandIo& io) {
     // Numbers in every output have a point, whatever locale the process was given.
     const CNumbers c_numbers;
-    commands::CommandLine command_line;
-    if (const auto ended = command_line.parse(arguments, io)) {
-        return *ended;
+    try {
+        commands::CommandLine command_line;
+        if (const auto ended = command_line.parse(arguments, io)) {
+            return *ended;
+        }
+        return command_line.run(io);
+    } catch (const std::exception& error) {
+        io.err << "vorn: stopped by an internal error (" << error.what() << ")\n";
+    } catch (...) {
+        io.err << "vorn: stopped by an internal error\n";
     }
-    return command_line.run(io);
+    return kExitInternalError;
 }
 
 int run_command_line(int argc, char** argv) {

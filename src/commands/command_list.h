@@ -19,6 +19,7 @@ struct TableOptions {
     std::string format = "text";  // text, csv or json
     VolumeOptions volumes;
     std::string output = "-";
+    bool force = false;  // replace an existing results, protocol or defaults file
     std::vector<std::string> files;
     std::optional<std::string> normalise;  // the normalisation table (summary only)
 };
@@ -53,6 +54,7 @@ struct ChartOptions {
     std::optional<int> width;  // of the drawing, in pixels
     std::optional<int> height;
     VolumeOptions volumes;
+    bool force = false;  // replace an existing results, protocol or defaults file
     std::string output;
     std::vector<std::string> inputs;  // one results file, or the experiment's files
 };
@@ -63,6 +65,7 @@ struct ExperimentOptions {
     bool per_file = false;
     VolumeOptions volumes;
     std::string output = "-";
+    bool force = false;  // replace an existing results, protocol or defaults file
     std::vector<std::string> files;
 };
 

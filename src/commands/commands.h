@@ -26,6 +26,8 @@ enum ExitStatus : int {
     kExitNoInput = 66,       // an input that cannot be opened
     kExitCannotCreate = 73,  // an output that cannot be created, or exists without --force
     kExitIoError = 74,       // reading or writing failed
+    // A fault of VORN's own: an exception that no command expected.
+    kExitInternalError = 70,
 };
 
 // Runs the command line after the program's name ({"report", "--format", "csv", "a.vrf"}).

@@ -241,7 +241,11 @@ int run_experiment(CommandIo& io, const ExperimentOptions& options) {
     } else {
         out = options.per_file ? text_per_file(context) : text_table(context);
     }
-    write_output(io, options.output, out);
+    std::vector<std::string> inputs = options.files;
+    if (options.normalise) {
+        inputs.push_back(*options.normalise);
+    }
+    write_output(io, options.output, out, output_rules(inputs, volumes, options.force));
     return kExitDone;
 }
 

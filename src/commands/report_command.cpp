@@ -93,7 +93,7 @@ void write_pdf(CommandIo& io, const TableOptions& options, const Volumes& volume
     if (pdf.empty()) {
         fail(io, kExitIoError, "the PDF could not be made");
     }
-    write_output(io, options.output, pdf);
+    write_output(io, options.output, pdf, output_rules(options.files, volumes, options.force));
 }
 
 }  // namespace

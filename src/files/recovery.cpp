@@ -48,7 +48,9 @@ Attempt write_recovery_file(const std::string& path, const char* name) {
 
 // The first free RECOVnnn.VRF in `directory` ("" for the current one), written; the path, or
 // nothing with `reason` set.
-std::optional<std::string> keep_in(const std::string& directory, std::string& reason) {
+// A file in place whose name the disk did not confirm is kept all the same, and says so.
+std::optional<std::string> keep_in(const std::string& directory, std::string& reason,
+                                   bool& not_synced) {
     for (int number = 1; number <= kMostRecoveryFiles; ++number) {
         char name[kFileNameSize];
         std::snprintf(name, sizeof name, "RECOV%03d.VRF", number);
@@ -58,7 +60,8 @@ std::optional<std::string> keep_in(const std::string& directory, std::string& re
         }
         const std::string path = directory.empty() ? std::string(name) : directory + "/" + name;
         const Attempt attempt = write_recovery_file(path, name);
-        if (attempt.written == NewFile::kWritten) {
+        if (attempt.written == NewFile::kWritten || attempt.written == NewFile::kNotSynced) {
+            not_synced = attempt.written == NewFile::kNotSynced;
             return path;
         }
         if (attempt.written == NewFile::kFailed) {
@@ -79,7 +82,7 @@ Recovery save_recovery_file() {
     }
     recovery.needed = true;
     std::string reason;
-    if (const auto path = keep_in("", reason)) {
+    if (const auto path = keep_in("", reason, recovery.not_synced)) {
         recovery.file = *path;
         return recovery;
     }
@@ -90,7 +93,7 @@ Recovery save_recovery_file() {
             recovery.failures.push_back(place + ": " + failure_reason("cannot be made"));
             continue;
         }
-        if (const auto path = keep_in(place, reason)) {
+        if (const auto path = keep_in(place, reason, recovery.not_synced)) {
             recovery.file = *path;
             return recovery;
         }

@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 // Main-menu key 6.
 void send_to_file();
 // Writes the results file of the current data set under `name` (which is also its first
-// line), replacing any file of that name. The file appears complete or not at all; false
-// when anything failed. The new file's stamp goes into the data set.
-bool write_results_file(const char* name);
+// line), replacing any file of that name. The file appears complete or not at all
+// (kNotWritten); once it is in place (kWritten, or kNotSynced when the directory's sync
+// failed) the new file's stamp goes into the data set.
+WriteOutcome write_results_file(const char* name);
 // 1 when a typed file name keeps the file in the current directory and readable by every
 // program: printable ASCII only, no '/' or '\\', and something before the first point (so
 // never a hidden file). 0 otherwise, empty text too.
@@ -24,6 +27,7 @@ struct Recovery {
     // Where it could not be kept and why, one text per place tried ("the current directory:
     // cannot be written (No space left on device)").
     std::vector<std::string> failures;
+    bool not_synced = false;  // the file is in place, but the disk did not confirm its name
 };
 
 // Keeps an unsaved data set in a new results file named RECOVnnn.VRF, the first number not

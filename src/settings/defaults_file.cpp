@@ -35,6 +35,12 @@ void write_first_defaults() {
     if (written == NewFile::kExists && read_existing_defaults()) {
         return;
     }
+    // In place, but the disk did not confirm the directory's change: the program goes on
+    // with the built-in settings, and the user is told.
+    if (written == NewFile::kNotSynced) {
+        not_synced_dialog(vorn::kDefaultsFileName);
+        return;
+    }
     // Nothing of that name could be read, nor could the file take its place (a directory
     // of that name, a full disk, a read-only directory).
     if (written != NewFile::kWritten) {
@@ -62,19 +68,23 @@ void read_defaults() {
     ds.fp1 = nullptr;
 }
 
-bool try_write_defaults() {
+WriteOutcome try_write_defaults() {
     ds.fp1 = file_open_write(vorn::kDefaultsFileName);
     if (ds.fp1 == nullptr) {
-        return false;
+        return WriteOutcome::kNotWritten;
     }
     file_write(ds.fp1, vorn::write_defaults_file(settings_of_data_set()));
-    const bool written = file_commit(ds.fp1);
+    const WriteOutcome outcome = file_commit(ds.fp1);
     ds.fp1 = nullptr;
-    return written;
+    return outcome;
 }
 
 void write_defaults() {
-    if (!try_write_defaults()) {
+    const WriteOutcome outcome = try_write_defaults();
+    if (outcome == WriteOutcome::kNotWritten) {
         file_error(vorn::kDefaultsFileName, "create", &ds.fp1);
+    }
+    if (outcome == WriteOutcome::kNotSynced) {
+        not_synced_dialog(vorn::kDefaultsFileName);
     }
 }

@@ -28,6 +28,9 @@ std::string recovery_message(const Recovery& recovery) {
     if (!why.empty()) {
         message += " (" + why + ")";
     }
+    if (recovery.not_synced) {
+        message += " (the disk did not confirm it: it may not survive a power cut)";
+    }
     return vorn::printable_utf8(message);
 }
 

@@ -245,4 +245,41 @@ TEST(CommandsEndToEnd, ThreeExperimentsToAFigure) {
     EXPECT_EQ((byte(16) << 24) | (byte(17) << 16) | (byte(18) << 8) | byte(19), 1600);
 }
 
+// Outputs that are not files, as a shell gives them: standard output by its name, a FIFO
+// with a reader, a closed or full standard output for --help and --version.
+TEST(CommandsEndToEnd, OutputsThatAreStreams) {
+    TempDirectory directory;
+    ASSERT_FALSE(directory.path().empty());
+    ASSERT_EQ(sh(directory.path(), "$VORN import --blank-sample Blank --basal ctrl -o P.VRF '" +
+                                       kExports + "microplate.txt'")
+                  .status,
+              0);
+    const Shell piped = sh(directory.path(), "$VORN report --format csv P.VRF");
+    ASSERT_EQ(piped.status, 0);
+    // Standard output by its name, through a link of the test's own (a program that replaced
+    // what it is given would replace only the link, never /dev/stdout itself).
+    Shell shell = sh(directory.path(),
+                     "ln -s /dev/stdout out && $VORN report --format csv -o out P.VRF | cat && "
+                     "test -L out && rm out");
+    EXPECT_EQ(shell.status, 0) << shell.err;
+    EXPECT_EQ(shell.out, piped.out);
+    // The reader gives up after 10 s, should nothing ever open the FIFO for writing.
+    shell = sh(directory.path(),
+               "mkfifo pipe && { timeout 10 cat pipe > got & } && $VORN report --format csv -o "
+               "pipe P.VRF && wait && test -p pipe && cat got && rm pipe got");
+    EXPECT_EQ(shell.status, 0) << shell.err;
+    EXPECT_EQ(shell.out, piped.out);
+    // Its own input is never an output, --force or not.
+    shell = sh(directory.path(), "$VORN report --force -o P.VRF P.VRF");
+    EXPECT_EQ(shell.status, 73);
+    EXPECT_EQ(shell.err.find("vorn: P.VRF: is the same file as the input P.VRF"), 0u) << shell.err;
+    for (const std::string line : {"$VORN --help >&-", "$VORN --version >/dev/full", "$VORN -V >&-",
+                                   "$VORN report --help >/dev/full"}) {
+        shell = sh(directory.path(), line);
+        EXPECT_EQ(shell.status, 74) << line;
+        EXPECT_EQ(shell.err, "vorn: standard output cannot be written\n") << line;
+    }
+    EXPECT_EQ(std::filesystem::directory_iterator(directory.path())->path().filename(), "P.VRF");
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // standard error, and the unsaved assay kept whenever VORN did not end by its own choice.
 #include "shell/program_end.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "platform/program_exit.h"
 #include "shell/dataset.h"
 #include "support/data_sets.h"
+#include "support/failing_file_system.h"
 #include "support/harness.h"
 
 namespace {
@@ -110,6 +112,30 @@ TEST_F(ProgramEndTest, TheProgramsOwnEndIsItsStatus) {
     EXPECT_EQ(end.status, 0);
     EXPECT_EQ(end.message, "");
     EXPECT_EQ(end.recovery_message, "");
+}
+
+// The recovery file is in place but its directory could not be synced: it is named, and
+// standard error says it may not survive a power cut.
+TEST_F(ProgramEndTest, ARecoveryFileNotConfirmedByTheDiskIsNamedWithTheWarning) {
+    FailingFileSystem watching(0);
+    file_system_attach(&watching);
+    end_unsaved_by([] { throw EndRequest{SIGTERM}; });
+    file_system_attach(nullptr);
+    const auto& calls = watching.calls();
+    const auto sync_directory = std::find(calls.begin(), calls.end(), "sync_directory");
+    ASSERT_NE(sync_directory, calls.end());
+    std::remove("RECOV001.VRF");
+    const int step = static_cast<int>(
+        std::count_if(calls.begin(), sync_directory + 1,
+                      [](const std::string& call) { return call.rfind("open ", 0) != 0; }));
+    FailingFileSystem failing(step);
+    file_system_attach(&failing);
+    const ProgramEnd end = end_unsaved_by([] { throw EndRequest{SIGTERM}; });
+    file_system_attach(nullptr);
+    EXPECT_STREQ(failing.failed_call(), "sync_directory");
+    EXPECT_EQ(end.recovery_message,
+              kKept + " (the disk did not confirm it: it may not survive a power cut)");
+    EXPECT_TRUE(file_present("RECOV001.VRF"));
 }
 
 }  // namespace

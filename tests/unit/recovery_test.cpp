@@ -131,7 +131,8 @@ class CurrentDirectoryFull final : public FileSystem {
     bool may_write(const char* path) override { return real().may_write(path); }
     int make_temporary(std::string& path_template) override {
         const int fd = real().make_temporary(path_template);
-        if (path_template.starts_with("./")) {
+        // A name in the current directory has no directory part (".RECOV001.VRF.vorn-XXXXXX").
+        if (path_template.find('/') == std::string::npos || path_template.starts_with("./")) {
             in_current_directory_.insert(fd);
         }
         return fd;

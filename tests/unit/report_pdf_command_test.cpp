@@ -120,6 +120,16 @@ TEST_F(ReportPdfCommandTest, OnlyTheReportIsTypeset) {
     EXPECT_FALSE(file_present("s.pdf"));
 }
 
+// The PDF goes by the rules of every output: never over one of its inputs, whatever its
+// name (VORN's own data files are kept anyway).
+TEST_F(ReportPdfCommandTest, NeverOverAnInput) {
+    write_results("assay.dat", worked_example_assay());
+    const std::string before = read_file("assay.dat");
+    const CommandRun run = run_vorn({"report", "--format", "pdf", "-o", "assay.dat", "assay.dat"});
+    EXPECT_EQ(run.status, 73) << run.err;
+    EXPECT_EQ(read_file("assay.dat"), before);
+}
+
 TEST_F(ReportPdfCommandTest, DamagedFileWritesNoPdf) {
     write_file("broken.vrf", "not a results file\r\n");
     const CommandRun run =
