@@ -141,23 +141,17 @@ std::string normalised_by(const std::optional<std::string>& table) {
     return table ? ", " + describe_normalisation(table) : "";
 }
 
-vorn::FoldChart assay_chart(CommandIo& io, const ChartOptions& options, const Volumes& volumes) {
-    if (options.inputs.size() != 1) {
-        fail(io, kExitUsage, "chart: one results file (--experiment pools several)");
-    }
-    check_one_standard_input(io, options.normalise, options.inputs);
-    const std::vector<WorkedFile> worked = read_worked_files(io, options.inputs, volumes);
-    const std::vector<vorn::SampleNormalisers> normalisers =
-        read_normalisers(io, options.normalise, worked);
-    const vorn::SampleNormalisers none;
-    const vorn::SampleNormalisers& own = normalisers.empty() ? none : normalisers.front();
-    const vorn::Assay& assay = worked.front().assay;
-    const vorn::FoldResults& results = worked.front().results;
+// The chart of one results file: per sample, or with `summary` per replicate group.
+vorn::FoldChart file_chart(const WorkedFile& worked, const vorn::SampleNormalisers& own,
+                           const std::optional<std::string>& normalise, const Volumes& volumes,
+                           bool summary) {
+    const vorn::Assay& assay = worked.assay;
+    const vorn::FoldResults& results = worked.results;
     vorn::FoldChart chart;
     chart.title = title_of(assay);
-    chart.footnotes.push_back(file_name_text(base_name(worked.front().file)) + ", " +
-                              describe_volumes(volumes) + normalised_by(options.normalise));
-    if (options.summary) {
+    chart.footnotes.push_back(file_name_text(base_name(worked.file)) + ", " +
+                              describe_volumes(volumes) + normalised_by(normalise));
+    if (summary) {
         chart.y_label = "fold over " + basal_name(assay, results);
         chart.bars = group_bars(assay, results, own);
         chart.footnotes.push_back(
@@ -171,6 +165,19 @@ vorn::FoldChart assay_chart(CommandIo& io, const ChartOptions& options, const Vo
         chart.bars = sample_bars(assay, results, own);
     }
     return chart;
+}
+
+vorn::FoldChart assay_chart(CommandIo& io, const ChartOptions& options, const Volumes& volumes) {
+    if (options.inputs.size() != 1) {
+        fail(io, kExitUsage, "chart: one results file (--experiment pools several)");
+    }
+    check_one_standard_input(io, options.normalise, options.inputs);
+    const std::vector<WorkedFile> worked = read_worked_files(io, options.inputs, volumes);
+    const std::vector<vorn::SampleNormalisers> normalisers =
+        read_normalisers(io, options.normalise, worked);
+    const vorn::SampleNormalisers none;
+    return file_chart(worked.front(), normalisers.empty() ? none : normalisers.front(),
+                      options.normalise, volumes, options.summary);
 }
 
 // The experiment's charts --------------------------------------------------------------
@@ -337,6 +344,10 @@ vorn::FoldChart experiment_chart(CommandIo& io, const ChartOptions& options,
 }
 
 }  // namespace
+
+std::string fold_chart_of(const WorkedFile& worked, const Volumes& volumes, bool summary) {
+    return vorn::fold_chart_svg(file_chart(worked, {}, std::nullopt, volumes, summary));
+}
 
 int run_chart(CommandIo& io, const ChartOptions& options) {
     const ChartFormat format = chart_format(io, options.output);

@@ -23,8 +23,8 @@ constexpr const char* kUsage =
     "  vorn                                   the full-screen program\n"
     "  vorn --help | -h                       this text\n"
     "  vorn --version | -V                    the version\n"
-    "  vorn report  [--format text|csv|json] [--added UL --removed UL] [--force] [-o FILE]\n"
-    "               RESULTS.vrf...\n"
+    "  vorn report  [--format text|csv|json|pdf] [--added UL --removed UL] [--force]\n"
+    "               [-o FILE] RESULTS.vrf...\n"
     "  vorn summary [--format text|csv|json] [--normalise TABLE] [--added UL --removed UL]\n"
     "               [--force] [-o FILE] RESULTS.vrf...\n"
     "  vorn import  [--protocol FILE.VRP] [--cell-line TEXT] [--target TEXT]\n"
@@ -132,12 +132,17 @@ struct TableArguments {
     VolumeArguments volumes;
     Optional<std::string> normalise;
 
-    void add_to(CLI::App& command, bool normalisable = false) {
+    void add_to(CLI::App& command, bool normalisable = false, bool pdf = false) {
         if (normalisable) {
             add_normalise(command, normalise);
         }
-        command.add_option("--format", options.format, "text, csv or json (text)")
-            ->check(CLI::IsMember({"text", "csv", "json"}));
+        if (pdf) {
+            command.add_option("--format", options.format, "text, csv, json or pdf (text)")
+                ->check(CLI::IsMember({"text", "csv", "json", "pdf"}));
+        } else {
+            command.add_option("--format", options.format, "text, csv or json (text)")
+                ->check(CLI::IsMember({"text", "csv", "json"}));
+        }
         volumes.add_to(command);
         command.add_option("-o,--output", options.output, "the output file (standard output)");
         command.add_flag("--force", options.force,
@@ -286,7 +291,7 @@ class CommandLine {
     CommandLine() {
         app_.require_subcommand(1);
         report_command_ = app_.add_subcommand("report", "every sample's corrected counts and fold");
-        report_.add_to(*report_command_);
+        report_.add_to(*report_command_, false, true);
         summary_command_ =
             app_.add_subcommand("summary", "replicate groups: mean, SD, SEM, CV and fold");
         summary_.add_to(*summary_command_, true);
@@ -378,6 +383,7 @@ int run_command_line(const std::vector<std::string>& arguments, CommandIo& io) {
 
 int run_command_line(int argc, char** argv) {
     CommandIo io{std::cout, std::cerr,
-                 [](std::string& bytes) { return read_standard_input(bytes); }};
+                 [](std::string& bytes) { return read_standard_input(bytes); },
+                 [] { return standard_output_is_terminal(); }};
     return run_command_line(std::vector<std::string>(argv + 1, argv + argc), io);
 }

@@ -114,6 +114,9 @@ struct WorkedFile {
     vorn::FoldResults results;
 };
 
+// The SVG of `vorn chart` for a file (with `summary`, of `vorn chart --summary`).
+std::string fold_chart_of(const WorkedFile& worked, const Volumes& volumes, bool summary);
+
 // What report and summary write of each file, in each format.
 struct TableWriter {
     std::string csv_header;  // the first line of the csv

@@ -14,6 +14,8 @@ struct CommandIo {
     std::ostream& err;
     // Reads standard input whole; false when that fails.
     std::function<bool(std::string&)> read_input;
+    // True when standard output is a terminal; not set: it is not.
+    std::function<bool()> out_is_terminal = {};
 };
 
 // The exit statuses of the commands (those of sysexits.h).

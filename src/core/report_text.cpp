@@ -93,15 +93,31 @@ void sample_lines(std::string& text, const Assay& assay, const FoldResults& resu
     }
 }
 
+void closing_rule(std::string& text) {
+    text += ' ';
+    text.append(78, static_cast<char>(kFrameHorizontal));
+}
+
 // Everything after the title box, as code page 437 bytes.
 std::string report_body(const Assay& assay, const FoldResults& results) {
     std::string text;
     assay_header(text, assay, results);
     table_heading(text);
     sample_lines(text, assay, results);
-    text += ' ';
-    text.append(78, static_cast<char>(kFrameHorizontal));
+    closing_rule(text);
     return text;
+}
+
+// The lines of a text that ends with a line end.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos;
+         end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
 }
 
 // Code page 437 text as UTF-8, each line's bytes as the screen shows them: a control
@@ -126,6 +142,20 @@ std::string report_text(const Assay& assay, const FoldResults& results,
     std::string text;
     title_box(text, file_name.c_str(), std::string_view(file_name.c_str()).size(), Frame{});
     return text + report_body(assay, results);
+}
+
+ReportLines report_lines(const Assay& assay, const FoldResults& results,
+                         const std::string& file_name) {
+    std::string opening;
+    title_box(opening, file_name.c_str(), std::string_view(file_name.c_str()).size(), Frame{});
+    assay_header(opening, assay, results);
+    std::string heading;
+    table_heading(heading);
+    std::string rows;
+    sample_lines(rows, assay, results);
+    ReportLines lines{lines_of(opening), lines_of(heading), lines_of(rows), {}};
+    closing_rule(lines.closing);
+    return lines;
 }
 
 std::string report_text_utf8(const Assay& assay, const FoldResults& results,

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/assay.h"
 #include "core/fold_calculation.h"
@@ -22,5 +23,18 @@ std::string report_text(const Assay& assay, const FoldResults& results,
 // cursor or break a line of the title box.
 std::string report_text_utf8(const Assay& assay, const FoldResults& results,
                              std::string_view file_name);
+
+// The printed report's lines (code page 437 bytes, no line ends) in the parts a typesetter
+// lays out on pages: what comes before the table (the title box and the assay header, with
+// their empty lines), the table's heading (the column names and the rule under them), one
+// line per sample, and the closing rule. Joined with '\n' they are report_text().
+struct ReportLines {
+    std::vector<std::string> opening;
+    std::vector<std::string> heading;
+    std::vector<std::string> rows;
+    std::string closing;
+};
+ReportLines report_lines(const Assay& assay, const FoldResults& results,
+                         const std::string& file_name);
 
 }  // namespace vorn

@@ -369,3 +369,7 @@ bool read_standard_input(std::string& bytes) {
     bytes.clear();
     return read_up_to(STDIN_FILENO, kLargestFileRead, bytes) == OpenFailure::kNone;
 }
+
+bool standard_output_is_terminal() {
+    return isatty(STDOUT_FILENO) == 1;
+}

@@ -115,3 +115,6 @@ void file_close(TextFile* file);
 // Reads standard input whole (for a command given "-"); false when it fails or holds more
 // than kLargestFileRead bytes.
 bool read_standard_input(std::string& bytes);
+
+// True when standard output is a terminal (which binary output such as a PDF must not reach).
+bool standard_output_is_terminal();

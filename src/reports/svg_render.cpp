@@ -1,22 +1,9 @@
 #include "reports/svg_render.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <librsvg/rsvg.h>
-
 #include <cmath>
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig, which librsvg asks for the fonts, keeps its cache of them until the process
-// ends and never frees it: no leak of VORN's, so LeakSanitizer is told to pass over it.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-extern "C" const char* __lsan_default_options() {
-    return "print_suppressions=0";
-}
-#endif
+#include "platform/typesetting.h"
 
 namespace vorn {
 
@@ -27,26 +14,19 @@ namespace {
 constexpr double kLargestSide = 16384.0;
 constexpr double kPointsPerPixel = 72.0 / 96.0;
 
-struct HandleRelease {
-    void operator()(RsvgHandle* handle) const { g_object_unref(handle); }
-};
-struct SurfaceRelease {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextRelease {
-    void operator()(cairo_t* context) const { cairo_destroy(context); }
-};
-using Handle = std::unique_ptr<RsvgHandle, HandleRelease>;
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
-using Context = std::unique_ptr<cairo_t, ContextRelease>;
+// cairo, librsvg and GLib, loaded when the first chart is drawn (platform/typesetting.h).
+using Handle = std::unique_ptr<RsvgHandle, decltype(TypesettingFunctions::g_object_unref)>;
+using Surface =
+    std::unique_ptr<cairo_surface_t, decltype(TypesettingFunctions::cairo_surface_destroy)>;
+using Context = std::unique_ptr<cairo_t, decltype(TypesettingFunctions::cairo_destroy)>;
 
 // The message of a GError, which is freed.
-std::string taken_message(GError* error, const char* otherwise) {
+std::string taken_message(const TypesettingFunctions& ts, GError* error, const char* otherwise) {
     if (error == nullptr) {
         return otherwise;
     }
     std::string message = error->message != nullptr ? error->message : otherwise;
-    g_error_free(error);
+    ts.g_error_free(error);
     return message;
 }
 
@@ -55,23 +35,23 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
     return CAIRO_STATUS_SUCCESS;
 }
 
-std::variant<std::string, RenderError> drawn(RsvgHandle* handle, cairo_surface_t* surface,
-                                             double width, double height, double scale,
-                                             bool white_background) {
-    const Context context(cairo_create(surface));
+std::variant<std::string, RenderError> drawn(const TypesettingFunctions& ts, RsvgHandle* handle,
+                                             cairo_surface_t* surface, double width, double height,
+                                             double scale, bool white_background) {
+    const Context context(ts.cairo_create(surface), ts.cairo_destroy);
     if (white_background) {
-        cairo_set_source_rgb(context.get(), 1.0, 1.0, 1.0);
-        cairo_paint(context.get());
+        ts.cairo_set_source_rgb(context.get(), 1.0, 1.0, 1.0);
+        ts.cairo_paint(context.get());
     }
-    cairo_scale(context.get(), scale, scale);
+    ts.cairo_scale(context.get(), scale, scale);
     const RsvgRectangle viewport{0.0, 0.0, width, height};
     GError* error = nullptr;
-    if (!rsvg_handle_render_document(handle, context.get(), &viewport, &error)) {
-        return RenderError{"cannot draw the chart: " + taken_message(error, "librsvg failed")};
+    if (!ts.rsvg_handle_render_document(handle, context.get(), &viewport, &error)) {
+        return RenderError{"cannot draw the chart: " + taken_message(ts, error, "librsvg failed")};
     }
-    if (cairo_status(context.get()) != CAIRO_STATUS_SUCCESS) {
+    if (ts.cairo_status(context.get()) != CAIRO_STATUS_SUCCESS) {
         return RenderError{std::string("cannot draw the chart: ") +
-                           cairo_status_to_string(cairo_status(context.get()))};
+                           ts.cairo_status_to_string(ts.cairo_status(context.get()))};
     }
     return std::string();
 }
@@ -79,17 +59,23 @@ std::variant<std::string, RenderError> drawn(RsvgHandle* handle, cairo_surface_t
 }  // namespace
 
 std::variant<std::string, RenderError> render_svg(std::string_view svg, RenderFormat format) {
+    const TypesettingFunctions* loaded = typesetting_functions();
+    if (loaded == nullptr) {
+        return RenderError{"cannot draw the chart: cairo or librsvg cannot be loaded"};
+    }
+    const TypesettingFunctions& ts = *loaded;
     GError* error = nullptr;
-    const Handle handle(
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));
+    const Handle handle(ts.rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()),
+                                                     svg.size(), &error),
+                        ts.g_object_unref);
     if (!handle) {
         return RenderError{"cannot read the chart's SVG: " +
-                           taken_message(error, "librsvg failed")};
+                           taken_message(ts, error, "librsvg failed")};
     }
-    rsvg_handle_set_dpi(handle.get(), 96.0);
+    ts.rsvg_handle_set_dpi(handle.get(), 96.0);
     double width = 0.0;
     double height = 0.0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &width, &height) ||
+    if (!ts.rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &width, &height) ||
         !(width >= 1.0 && height >= 1.0 && width <= kLargestSide && height <= kLargestSide)) {
         return RenderError{"the chart has no size in pixels that can be drawn"};
     }
@@ -97,30 +83,34 @@ std::variant<std::string, RenderError> render_svg(std::string_view svg, RenderFo
     height = std::ceil(height);
     std::string bytes;
     if (format == RenderFormat::png) {
-        const Surface surface(cairo_image_surface_create(
-            CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
-        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        const Surface surface(
+            ts.cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width),
+                                          static_cast<int>(height)),
+            ts.cairo_surface_destroy);
+        if (ts.cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
             return RenderError{"no memory for a picture of that size"};
         }
-        auto result = drawn(handle.get(), surface.get(), width, height, 1.0, true);
+        auto result = drawn(ts, handle.get(), surface.get(), width, height, 1.0, true);
         if (std::holds_alternative<RenderError>(result)) {
             return result;
         }
-        if (cairo_surface_write_to_png_stream(surface.get(), append_bytes, &bytes) !=
+        if (ts.cairo_surface_write_to_png_stream(surface.get(), append_bytes, &bytes) !=
             CAIRO_STATUS_SUCCESS) {
             return RenderError{"cannot write the chart as PNG"};
         }
         return bytes;
     }
-    const Surface surface(cairo_pdf_surface_create_for_stream(
-        append_bytes, &bytes, width * kPointsPerPixel, height * kPointsPerPixel));
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "VORN");
-    auto result = drawn(handle.get(), surface.get(), width, height, kPointsPerPixel, false);
+    const Surface surface(
+        ts.cairo_pdf_surface_create_for_stream(append_bytes, &bytes, width * kPointsPerPixel,
+                                               height * kPointsPerPixel),
+        ts.cairo_surface_destroy);
+    ts.cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "VORN");
+    auto result = drawn(ts, handle.get(), surface.get(), width, height, kPointsPerPixel, false);
     if (std::holds_alternative<RenderError>(result)) {
         return result;
     }
-    cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    ts.cairo_surface_finish(surface.get());
+    if (ts.cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         return RenderError{"cannot write the chart as PDF"};
     }
     return bytes;

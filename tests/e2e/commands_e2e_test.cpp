@@ -111,6 +111,37 @@ TEST(CommandsEndToEnd, OutputFileIsWholeAndEqualToStandardOutput) {
     EXPECT_EQ(written.err, "vorn: toluene 500 \u00B5l added, 400 \u00B5l removed (built-in)\n");
 }
 
+// A PDF goes into a file or a pipe, never onto the terminal, whose user would see binary.
+TEST(CommandsEndToEnd, PdfIntoAPipeOrAFileButNotOntoATerminal) {
+    TempDirectory directory;
+    ASSERT_FALSE(directory.path().empty());
+    ASSERT_EQ(sh(directory.path(), "$VORN import --blank-sample Blank --basal ctrl -o P.VRF '" +
+                                       kExports + "microplate.txt'")
+                  .status,
+              0);
+    const Shell piped = sh(directory.path(), "$VORN report --format pdf P.VRF | head -c 5");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, "%PDF-");
+    const Shell written = sh(directory.path(),
+                             "$VORN report --format pdf -o p.pdf P.VRF && pdfinfo p.pdf | "
+                             "grep -E '^(Title|Pages):'");
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, "Title:           P.VRF\nPages:           2\n");
+    // On a terminal: refused, and nothing written to it but the message.
+    const std::string script = directory.path() + "/pdf_to_terminal.sh";
+    std::ofstream(script) << "#!/bin/sh\nexec '" << vorn_binary()
+                          << "' report --format pdf P.VRF\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    VtermSession term;
+    ASSERT_TRUE(term.start(script, {}, directory.path()));
+    EXPECT_TRUE(term.wait_for_text(1, 1, "vorn: a PDF is not shown on a terminal"))
+        << term.screen_dump();
+    const int status = term.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 64);
+    EXPECT_EQ(term.output().find("%PDF"), std::string::npos);
+}
+
 // A results file whose names hold a terminal's control sequences, shown by "vorn report" in
 // a terminal: the screen shows their glyphs, and what stood on it before stays there.
 TEST(CommandsEndToEnd, AHostileResultsFileInATerminalShowsGlyphsAndClearsNothing) {

@@ -183,6 +183,9 @@ std::string fault_of_written(const std::string& name, const std::string& bytes) 
     if (extension == ".svg" && !(bytes.starts_with("<?xml") && contains(bytes, "</svg>"))) {
         return name + " is not a whole SVG document";
     }
+    if (extension == ".pdf" && !bytes.starts_with("%PDF-")) {
+        return name + " is not a PDF";
+    }
     if (extension == ".csv") {
         const std::vector<std::string> rows = split_lines(bytes);
         if (rows.size() < 2) {
