@@ -317,6 +317,18 @@ std::string csv_text(std::string_view utf8_text) {
     return field;
 }
 
+std::string csv_number(const std::optional<double>& value) {
+    return value ? number(*value) : "";
+}
+
+std::string json_number(const std::optional<double>& value) {
+    return value ? number(*value) : "null";
+}
+
+std::string two_decimals(const std::optional<double>& value) {
+    return value ? vorn::fixed_decimals(*value, 2) : "-";
+}
+
 std::string json_text(std::string_view utf8_text) {
     return nlohmann::json(std::string(utf8_text))
         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

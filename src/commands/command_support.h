@@ -102,6 +102,11 @@ std::string utf8(std::string_view cp437);
 std::string file_name_text(std::string_view path);
 // A number for csv and json: the shortest plain decimal that reads back as the same double.
 std::string number(double value);
+// A value that may be missing: in csv an empty field, in json null, in a text table "-"
+// (with two decimals when it is there).
+std::string csv_number(const std::optional<double>& value);
+std::string json_number(const std::optional<double>& value);
+std::string two_decimals(const std::optional<double>& value);
 // A text field quoted for csv, as RFC 4180 writes quotes inside it.
 std::string csv_text(std::string_view utf8_text);
 // A text as a JSON string.

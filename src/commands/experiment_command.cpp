@@ -18,19 +18,6 @@ namespace commands {
 
 namespace {
 
-std::string csv_number(const std::optional<double>& value) {
-    return value ? number(*value) : "";
-}
-
-std::string json_number(const std::optional<double>& value) {
-    return value ? number(*value) : "null";
-}
-
-// A value with two decimals, or "-" when there is none.
-std::string two_decimals(const std::optional<double>& value) {
-    return value ? vorn::fixed_decimals(*value, 2) : "-";
-}
-
 // A p value: four decimals, or "<0.0001" below what four decimals show.
 std::string p_text(const std::optional<double>& p) {
     if (!p) {

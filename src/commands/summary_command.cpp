@@ -17,19 +17,6 @@ namespace commands {
 
 namespace {
 
-std::string csv_number(const std::optional<double>& value) {
-    return value ? number(*value) : "";
-}
-
-std::string json_number(const std::optional<double>& value) {
-    return value ? number(*value) : "null";
-}
-
-// A value with two decimals, or "-" when there is none.
-std::string two_decimals(const std::optional<double>& value) {
-    return value ? vorn::fixed_decimals(*value, 2) : "-";
-}
-
 constexpr auto kLeft = vorn::CellAlignment::kLeft;
 constexpr auto kRight = vorn::CellAlignment::kRight;
 
