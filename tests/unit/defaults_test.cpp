@@ -13,6 +13,7 @@
 #include "shell/shell.h"
 #include "support/failing_file_system.h"
 #include "support/harness.h"
+#include "support/passing_file_system.h"
 
 namespace {
 
@@ -113,34 +114,12 @@ TEST_F(DefaultsTest, DamagedFilesEndTheProgramWithTheReadError) {
 }
 
 // Reading fails as a bad sector or a lost network drive makes it fail.
-class ReadFails final : public FileSystem {
+class ReadFails final : public PassingFileSystem {
   public:
-    int open(const char* path, int flags) override { return real().open(path, flags); }
     ssize_t read(int, char*, std::size_t) override {
         errno = EIO;
         return -1;
     }
-    bool fstat(int fd, struct stat& status) override { return real().fstat(fd, status); }
-    bool stat(const char* path, struct stat& status) override { return real().stat(path, status); }
-    bool may_write(const char* path) override { return real().may_write(path); }
-    int make_temporary(std::string& path_template) override {
-        return real().make_temporary(path_template);
-    }
-    bool change_mode(int fd, mode_t mode) override { return real().change_mode(fd, mode); }
-    ssize_t write(int fd, const char* bytes, std::size_t size) override {
-        return real().write(fd, bytes, size);
-    }
-    bool sync(int fd) override { return real().sync(fd); }
-    bool close(int fd) override { return real().close(fd); }
-    bool replace(const char* from, const char* to) override { return real().replace(from, to); }
-    bool rename_new(const char* from, const char* to) override {
-        return real().rename_new(from, to);
-    }
-    bool sync_directory(const char* directory) override { return real().sync_directory(directory); }
-    void remove(const char* path) override { real().remove(path); }
-
-  private:
-    static FileSystem& real() { return system_file_system(); }
 };
 
 // A defaults file that is there but cannot be read is damaged, not missing: the built-in

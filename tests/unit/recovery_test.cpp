@@ -12,6 +12,7 @@
 #include "shell/dataset.h"
 #include "shell/text.h"
 #include "support/harness.h"
+#include "support/passing_file_system.h"
 
 namespace {
 
@@ -45,15 +46,8 @@ TEST_F(RecoveryTest, AnUnsavedDataSetGoesToTheFirstFreeRecoveryName) {
 
 // Another VORN that stops at the same moment takes RECOV001.VRF between this one's look at
 // the directory and its writing: each keeps its own file.
-class RivalTakesTheName final : public FileSystem {
+class RivalTakesTheName final : public PassingFileSystem {
   public:
-    int open(const char* path, int flags) override { return real().open(path, flags); }
-    ssize_t read(int fd, char* buffer, std::size_t size) override {
-        return real().read(fd, buffer, size);
-    }
-    bool fstat(int fd, struct stat& status) override { return real().fstat(fd, status); }
-    bool stat(const char* path, struct stat& status) override { return real().stat(path, status); }
-    bool may_write(const char* path) override { return real().may_write(path); }
     int make_temporary(std::string& path_template) override {
         if (!taken_) {
             taken_ = true;
@@ -61,21 +55,8 @@ class RivalTakesTheName final : public FileSystem {
         }
         return real().make_temporary(path_template);
     }
-    bool change_mode(int fd, mode_t mode) override { return real().change_mode(fd, mode); }
-    ssize_t write(int fd, const char* bytes, std::size_t size) override {
-        return real().write(fd, bytes, size);
-    }
-    bool sync(int fd) override { return real().sync(fd); }
-    bool close(int fd) override { return real().close(fd); }
-    bool replace(const char* from, const char* to) override { return real().replace(from, to); }
-    bool rename_new(const char* from, const char* to) override {
-        return real().rename_new(from, to);
-    }
-    bool sync_directory(const char* directory) override { return real().sync_directory(directory); }
-    void remove(const char* path) override { real().remove(path); }
 
   private:
-    static FileSystem& real() { return system_file_system(); }
     bool taken_ = false;
 };
 
@@ -120,15 +101,8 @@ TEST_F(RecoveryTest, NothingIsWrittenForASavedOrEmptyDataSet) {
 }
 
 // The real calls, but the current directory is full: nothing written there reaches the disk.
-class CurrentDirectoryFull final : public FileSystem {
+class CurrentDirectoryFull final : public PassingFileSystem {
   public:
-    int open(const char* path, int flags) override { return real().open(path, flags); }
-    ssize_t read(int fd, char* buffer, std::size_t size) override {
-        return real().read(fd, buffer, size);
-    }
-    bool fstat(int fd, struct stat& status) override { return real().fstat(fd, status); }
-    bool stat(const char* path, struct stat& status) override { return real().stat(path, status); }
-    bool may_write(const char* path) override { return real().may_write(path); }
     int make_temporary(std::string& path_template) override {
         const int fd = real().make_temporary(path_template);
         // A name in the current directory has no directory part (".RECOV001.VRF.vorn-XXXXXX").
@@ -137,7 +111,6 @@ class CurrentDirectoryFull final : public FileSystem {
         }
         return fd;
     }
-    bool change_mode(int fd, mode_t mode) override { return real().change_mode(fd, mode); }
     ssize_t write(int fd, const char* bytes, std::size_t size) override {
         if (in_current_directory_.count(fd) > 0) {
             errno = ENOSPC;
@@ -145,20 +118,12 @@ class CurrentDirectoryFull final : public FileSystem {
         }
         return real().write(fd, bytes, size);
     }
-    bool sync(int fd) override { return real().sync(fd); }
     bool close(int fd) override {
         in_current_directory_.erase(fd);
         return real().close(fd);
     }
-    bool replace(const char* from, const char* to) override { return real().replace(from, to); }
-    bool rename_new(const char* from, const char* to) override {
-        return real().rename_new(from, to);
-    }
-    bool sync_directory(const char* directory) override { return real().sync_directory(directory); }
-    void remove(const char* path) override { real().remove(path); }
 
   private:
-    static FileSystem& real() { return system_file_system(); }
     std::set<int> in_current_directory_;
 };
 
