@@ -182,10 +182,6 @@ TEST(CommandsEndToEnd, ANumberOptionThatIsNotDecimalIsAUsageError) {
               "vorn: --added: \"0x1F4\" is not a whole decimal number");
 }
 
-}  // namespace
-
-namespace {
-
 // Three experiments from the counter to the pooled folds: each export imported, the results
 // files pooled, the csv read by Python's csv module, then normalised by a table.
 TEST(CommandsEndToEnd, ThreeExperimentsFromExportsToPooledFolds) {
