@@ -8,6 +8,7 @@
 //   vorn_bench [-v] [path-to-vorn]
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -582,9 +583,14 @@ void big_directory_scene() {
 
 // ---- The batch report ----------------------------------------------------------------------
 
-// Runs a program with its standard output to /dev/null in `directory`; the wall time in ms,
-// or -1 when it did not end with status 0.
-double run_to_dev_null(const std::string& directory, const std::vector<std::string>& arguments) {
+// One run of a program: its wall time and its peak resident memory.
+struct BatchRun {
+    double ms = -1.0;  // -1 when it did not end with status 0
+    long peak_kb = 0;  // ru_maxrss of the child
+};
+
+// Runs a program with its standard output to /dev/null in `directory`.
+BatchRun run_to_dev_null(const std::string& directory, const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -602,11 +608,15 @@ double run_to_dev_null(const std::string& directory, const std::vector<std::stri
         _exit(127);
     }
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+    rusage usage{};
+    BatchRun run;
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0) {
-        return -1.0;
+        return run;
     }
-    return ms_since(start, Clock::now());
+    run.ms = ms_since(start, Clock::now());
+    run.peak_kb = usage.ru_maxrss;
+    return run;
 }
 
 double median(std::vector<double> values) {
@@ -614,43 +624,66 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// vorn report --format csv over 10,000 results files of 100 samples, beside cat of the same
-// files, in turns, five times each after one run of each to warm the page cache.
+// The batch commands over 10,000 results files of 100 samples, beside cat of the same files,
+// in turns, five times each after one run of each to warm the page cache: the time against
+// cat's and the peak resident memory, for report in each format and for summary.
 void batch_report_scene() {
-    const char* const measure =
-        "vorn report --format csv, 10,000 files of 100 samples, against cat (median of 5)";
+    const struct {
+        const char* measure;
+        std::vector<std::string> command;
+    } batches[] = {
+        {"vorn report --format csv", {"report", "--format", "csv"}},
+        {"vorn report (text)", {"report"}},
+        {"vorn report --format json", {"report", "--format", "json"}},
+        {"vorn summary --format json", {"summary", "--format", "json"}},
+    };
     char pattern[] = "/tmp/vorn-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
-        add_missing(measure, "<= 10 x cat", "no temporary directory");
+        add_missing("vorn report, 10,000 files", "<= 5 x cat", "no temporary directory");
         return;
     }
     const std::string directory = pattern;
-    std::vector<std::string> cat = {"cat"};
-    std::vector<std::string> report = {program_under_test, "report", "--format", "csv"};
+    std::vector<std::string> names;
     for (int i = 1; i <= 10000; ++i) {
-        const std::string name = numbered("r%05d.vrf", i);
-        write_bytes(directory + "/" + name, bench_results_file(name, 100));
-        cat.push_back(name);
-        report.push_back(name);
+        names.push_back(numbered("r%05d.vrf", i));
+        write_bytes(directory + "/" + names.back(), bench_results_file(names.back(), 100));
     }
-    std::vector<double> cat_ms;
-    std::vector<double> report_ms;
-    bool ran = run_to_dev_null(directory, cat) >= 0 && run_to_dev_null(directory, report) >= 0;
-    for (int round = 0; ran && round < 5; ++round) {
-        cat_ms.push_back(run_to_dev_null(directory, cat));
-        report_ms.push_back(run_to_dev_null(directory, report));
-        ran = cat_ms.back() >= 0 && report_ms.back() >= 0;
+    std::vector<std::string> cat = {"cat"};
+    cat.insert(cat.end(), names.begin(), names.end());
+    for (const auto& batch : batches) {
+        const std::string time_measure =
+            std::string(batch.measure) + ", 10,000 files of 100 samples, against cat (median of 5)";
+        const std::string memory_measure =
+            std::string(batch.measure) + ", 10,000 files: peak resident memory";
+        std::vector<std::string> vorn = {program_under_test};
+        vorn.insert(vorn.end(), batch.command.begin(), batch.command.end());
+        vorn.insert(vorn.end(), names.begin(), names.end());
+        std::vector<double> cat_ms;
+        std::vector<double> vorn_ms;
+        long peak_kb = 0;
+        bool ran =
+            run_to_dev_null(directory, cat).ms >= 0 && run_to_dev_null(directory, vorn).ms >= 0;
+        for (int round = 0; ran && round < 5; ++round) {
+            cat_ms.push_back(run_to_dev_null(directory, cat).ms);
+            const BatchRun run = run_to_dev_null(directory, vorn);
+            vorn_ms.push_back(run.ms);
+            peak_kb = std::max(peak_kb, run.peak_kb);
+            ran = cat_ms.back() >= 0 && vorn_ms.back() >= 0;
+        }
+        if (!ran) {
+            add_missing(time_measure, "<= 5 x cat", "a run failed");
+            add_missing(memory_measure, "<= 20 MB", "a run failed");
+            continue;
+        }
+        const double ratio = median(vorn_ms) / median(cat_ms);
+        add_figure(time_measure,
+                   fixed(median(vorn_ms), 0) + " / " + fixed(median(cat_ms), 0) +
+                       " ms = " + fixed(ratio, 1) + " x",
+                   "<= 5 x cat", ratio <= 5.0);
+        const double peak_mb = static_cast<double>(peak_kb) / 1024.0;
+        add_figure(memory_measure, fixed(peak_mb, 2) + " MB", "<= 20 MB", peak_mb <= 20.0);
     }
     std::filesystem::remove_all(directory);
-    if (!ran) {
-        add_missing(measure, "<= 10 x cat", "a run failed");
-        return;
-    }
-    const double ratio = median(report_ms) / median(cat_ms);
-    add_figure(measure,
-               fixed(median(report_ms), 0) + " / " + fixed(median(cat_ms), 0) +
-                   " ms = " + fixed(ratio, 1) + " x",
-               "<= 10 x cat", ratio <= 10.0);
 }
 
 }  // namespace

@@ -68,7 +68,14 @@ string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
        "and keeps results and protocol files.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2 (>= 1.7.0)")
+# Like libcups2, the libraries of the typeset report are loaded only when the first PDF is
+# made: cairo 1.16 has the PDF metadata, librsvg 2.52 the intrinsic size in pixels. The
+# report is set in DejaVu Sans Mono, which fontconfig finds at run time; libpaper names the
+# system's paper where it is installed (else the locale's paper is used).
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2 (>= 1.7.0)" "libcairo2 (>= 1.16)"
+       "libpango-1.0-0" "libpangocairo-1.0-0" "librsvg2-2 (>= 2.52)" "libglib2.0-0"
+       "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpaper1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)

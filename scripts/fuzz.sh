@@ -12,9 +12,13 @@ CXX=clang++ cmake -S "$here" -B "$build" -DVORN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWi
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
 # The whole-program targets, then the in-memory format targets (each seeded with the corpus
-# of its format), then the counter export reader.
+# of its format), then the counter export reader, then the writer-first targets (which
+# build their values from the bytes and start from an empty corpus of their own).
 targets=(defaults results protocol defaults_format results_format protocol_format
-    counter_export)
+    counter_export normalisation results_writer protocol_writer defaults_writer)
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+    read -r -a targets <<<"$FUZZ_TARGETS"
+fi
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
@@ -23,7 +27,10 @@ trap 'rm -rf "$scratch"' EXIT
 run_target() {
     local target="$1"
     local corpus="$here/fuzz/corpus/${target%_format}"
-    mkdir -p "$scratch/$target"
+    case "$target" in
+    *_writer) corpus="$scratch/$target.seeds" ;;
+    esac
+    mkdir -p "$scratch/$target" "$corpus"
     local status=0
     (cd "$scratch" && "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=2048 -print_final_stats=1 "$scratch/$target" "$corpus") \

@@ -6,14 +6,21 @@
 set -euo pipefail
 
 set_name="${1:-run}"
-packages=(cmake g++ make pkg-config libncurses-dev libcups2-dev libcli11-dev nlohmann-json3-dev)
+packages=(cmake g++ make pkg-config libncurses-dev libcups2-dev libcli11-dev nlohmann-json3-dev
+    libboost-math-dev librsvg2-dev libcairo2-dev)
+# The typeset report (PDF): Pango beside cairo and librsvg, its font and the paper.
+packages+=(libpango1.0-dev fonts-dejavu-core libpaper1)
 if [ "$set_name" = package ] || [ "$set_name" = test ]; then
     # dpkg-shlibdeps finds the package's dependencies; CPack finds the binaries with file.
     packages+=(dpkg-dev file)
 fi
 if [ "$set_name" = test ]; then
+    # ncurses-term: the terminal types the terminal layer is tested under.
     packages+=(libgtest-dev libvterm-dev cups-daemon cups-client clang libclang-rt-14-dev
-        lintian groff-base librsvg2-bin python3 locales)
+        lintian groff-base librsvg2-bin python3 locales python3-scipy ncurses-term
+        libxml2-dev)
+    # The PDF tests read the pages back: pdftotext, pdfinfo, pdffonts, pdftoppm.
+    packages+=(poppler-utils)
 fi
 
 missing=()

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "calc/calc.h"
+#include "core/assay.h"
 #include "core/decimal.h"
 #include "platform/console.h"
 #include "shell/dataset.h"
@@ -17,8 +18,6 @@ constexpr int kAreaTop = 9;
 constexpr int kAreaRight = 60;
 constexpr int kAreaBottom = 16;
 
-constexpr double kMostSampleCounts = 220000.0;
-constexpr double kMostBlankCounts = 60000.0;
 constexpr int kMessageWaitMs = 2000;
 
 void save_area() {
@@ -180,9 +179,9 @@ int change_sample_cpm() {
     const double v = leading_double(new_cpms_string);
     // A count that a results file would hold as 0.000000 is as unusable as 0: loading the
     // file again would end the list there.
-    if (v > kMostSampleCounts || v <= 0.0 || vorn::shows_as_zero_with_six_decimals(v)) {
+    if (v > vorn::kMaxCounts || v <= 0.0 || vorn::shows_as_zero_with_six_decimals(v)) {
         clear_frame_inside();
-        if (v > kMostSampleCounts) {
+        if (v > vorn::kMaxCounts) {
             refuse_with(13, 5, "Number to big");
         } else {
             refuse_with(12, 5, "Number to small");
@@ -213,7 +212,7 @@ void change_background() {
         return;
     }
     const double v = leading_double(new_background_string);
-    if (v > kMostBlankCounts) {
+    if (v > vorn::kMaxBlankCounts) {
         refuse_blank("That is out of linear range");
         restoreme(0);
         return;

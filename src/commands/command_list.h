@@ -19,7 +19,9 @@ struct TableOptions {
     std::string format = "text";  // text, csv or json
     VolumeOptions volumes;
     std::string output = "-";
+    bool force = false;  // replace an existing results, protocol or defaults file
     std::vector<std::string> files;
+    std::optional<std::string> normalise;  // the normalisation table (summary only)
 };
 
 struct ImportOptions {
@@ -42,11 +44,33 @@ struct ImportOptions {
     std::string input;
 };
 
+// The sides of a chart, in pixels: a thumbnail at the least, a poster at the most (a PNG of
+// 8000 x 8000 pixels takes 256 MB while it is drawn).
+constexpr int kLeastChartSide = 100;
+constexpr int kMostChartSide = 8000;
+
 struct ChartOptions {
     bool summary = false;
+    bool experiment = false;
+    std::optional<std::string> error;  // sem, sd or ci95 (--experiment only)
+    bool log = false;                  // a log2 axis
+    std::optional<std::string> normalise;
+    std::optional<int> width;  // of the drawing, in pixels
+    std::optional<int> height;
     VolumeOptions volumes;
+    bool force = false;  // replace an existing results, protocol or defaults file
     std::string output;
-    std::string input;
+    std::vector<std::string> inputs;  // one results file, or the experiment's files
+};
+
+struct ExperimentOptions {
+    std::string format = "text";  // text, csv or json
+    std::optional<std::string> normalise;
+    bool per_file = false;
+    VolumeOptions volumes;
+    std::string output = "-";
+    bool force = false;  // replace an existing results, protocol or defaults file
+    std::vector<std::string> files;
 };
 
 // Each returns the exit status; a failure may also end it by throwing CommandFailure.
@@ -54,5 +78,6 @@ int run_report(CommandIo& io, const TableOptions& options);
 int run_summary(CommandIo& io, const TableOptions& options);
 int run_import(CommandIo& io, const ImportOptions& options);
 int run_chart(CommandIo& io, const ChartOptions& options);
+int run_experiment(CommandIo& io, const ExperimentOptions& options);
 
 }  // namespace commands

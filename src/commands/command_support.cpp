@@ -6,6 +6,7 @@
 #include "core/decimal.h"
 #include "core/defaults_format.h"
 #include "core/results_format.h"
+#include "core/text_encoding.h"
 #include "platform/files.h"
 
 namespace commands {
@@ -31,7 +32,8 @@ void fail(CommandIo& io, int status, const std::string& message) {
 }
 
 void note(CommandIo& io, const std::string& message) {
-    io.err << "vorn: " << message << '\n';
+    // A message may hold a file's name or a file's text: never as control codes.
+    io.err << "vorn: " << vorn::printable_utf8(message) << '\n';
 }
 
 std::string read_input(CommandIo& io, const std::string& name) {
@@ -68,47 +70,176 @@ std::string base_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void write_output(CommandIo& io, const std::string& name, const std::string& bytes) {
-    if (name == "-") {
-        io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        io.out.flush();
-        if (!io.out) {
-            fail(io, kExitIoError, "standard output cannot be written");
+namespace {
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool ends_with_any_case(const std::string& text, std::string_view end) {
+    if (text.size() < end.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < end.size(); ++i) {
+        if (lower(text[text.size() - end.size() + i]) != end[i]) {
+            return false;
         }
-        return;
     }
-    TextFile* file = file_open_write(name.c_str());
-    if (file == nullptr) {
-        fail(io, kExitCannotCreate, name + ": cannot be created");
+    return true;
+}
+
+// A results file, a protocol or the defaults: what the full-screen program keeps.
+bool is_vorn_data_file(const std::string& path) {
+    const std::string name = base_name(path);
+    return ends_with_any_case(name, ".vrf") || ends_with_any_case(name, ".vrp") ||
+           (name.size() == std::string_view(vorn::kDefaultsFileName).size() &&
+            ends_with_any_case(name, vorn::kDefaultsFileName));
+}
+
+// The input that is the same file as the output, if one is.
+std::optional<std::string> input_that_is(const FileStamp& output,
+                                         const std::vector<std::string>& inputs) {
+    for (const std::string& input : inputs) {
+        if (input == "-") {
+            continue;
+        }
+        const FileStamp stamp = file_stamp(input.c_str());
+        if (stamp.exists && stamp.device == output.device && stamp.inode == output.inode) {
+            return input;
+        }
     }
-    file_write(file, bytes);
-    if (!file_commit(file)) {
-        fail(io, kExitIoError, name + ": writing failed; nothing was written");
+    return std::nullopt;
+}
+
+// Ends the command when the rules do not let the output be written under `name`.
+void check_target(CommandIo& io, const std::string& name, const OutputRules& rules) {
+    const WriteTarget target = file_target(name.c_str());
+    switch (target.kind) {
+        case TargetKind::kDirectory:
+            fail(io, kExitCannotCreate, name + ": is a directory");
+        case TargetKind::kBlockDevice:
+            fail(io, kExitCannotCreate, name + ": is a block device, which VORN does not write");
+        case TargetKind::kBrokenLink:
+            fail(io, kExitCannotCreate,
+                 name + ": is a link to nothing, which VORN does not replace");
+        case TargetKind::kNone:
+        case TargetKind::kStream:
+            return;
+        case TargetKind::kFile:
+            break;
+    }
+    if (const auto input = input_that_is(target.stamp, rules.inputs)) {
+        fail(io, kExitCannotCreate,
+             name + ": is the same file as the input " + *input +
+                 ", which is never written over (not even with --force)");
+    }
+    const bool kept = rules.new_file || is_vorn_data_file(name) || is_vorn_data_file(target.path);
+    if (kept && !rules.force) {
+        fail(io, kExitCannotCreate, name + ": already exists (--force replaces it)");
     }
 }
 
-void write_new_file(CommandIo& io, const std::string& name, const std::string& bytes, bool force) {
-    if (force) {
-        write_output(io, name, bytes);
+std::string create_failure_text(CreateFailure failure) {
+    switch (failure) {
+        case CreateFailure::kMayNotWrite:
+            return "cannot be replaced: no permission to write it";
+        case CreateFailure::kOwnerNotKept:
+            return "cannot be replaced keeping its owner and group";
+        case CreateFailure::kNotAFile:
+            return "is not a file VORN writes";
+        default:
+            return "cannot be created";
+    }
+}
+
+}  // namespace
+
+Output::Output(CommandIo& io, const std::string& name, const OutputRules& rules)
+    : io_(io), name_(name), new_file_(rules.new_file && !rules.force) {
+    if (name == "-") {
         return;
     }
-    if (file_exists(name.c_str())) {
-        fail(io, kExitCannotCreate, name + ": already exists (--force replaces it)");
+    check_target(io, name, rules);
+    CreateFailure failure = CreateFailure::kNone;
+    file_ = file_open_output(name.c_str(), &failure);
+    if (file_ == nullptr) {
+        fail(io, kExitCannotCreate, name + ": " + create_failure_text(failure));
     }
-    TextFile* file = file_open_write(name.c_str());
-    if (file == nullptr) {
-        fail(io, kExitCannotCreate, name + ": cannot be created");
+    // A stream is written into whatever the rules: it replaces nothing.
+    new_file_ = new_file_ && !file_is_stream(file_);
+}
+
+Output::~Output() {
+    file_close(file_);
+}
+
+void Output::write(std::string_view bytes) {
+    if (file_ != nullptr) {
+        file_write(file_, bytes);
+        return;
     }
-    file_write(file, bytes);
-    switch (file_commit_new(file)) {
-        case NewFile::kWritten:
+    io_.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    io_.out.flush();
+    if (!io_.out) {
+        fail(io_, kExitIoError, "standard output cannot be written");
+    }
+}
+
+void Output::finish() {
+    if (file_ == nullptr) {
+        return;
+    }
+    TextFile* file = file_;
+    file_ = nullptr;
+    const bool stream = file_is_stream(file);
+    WriteOutcome outcome = WriteOutcome::kNotWritten;
+    if (new_file_) {
+        switch (file_commit_new(file)) {
+            case NewFile::kWritten:
+                outcome = WriteOutcome::kWritten;
+                break;
+            case NewFile::kNotSynced:
+                outcome = WriteOutcome::kNotSynced;
+                break;
+            case NewFile::kExists:
+                fail(io_, kExitCannotCreate, name_ + ": already exists (--force replaces it)");
+            case NewFile::kFailed:
+                break;
+        }
+    } else {
+        outcome = file_commit(file);
+    }
+    switch (outcome) {
+        case WriteOutcome::kWritten:
             return;
-        case NewFile::kExists:
-            fail(io, kExitCannotCreate, name + ": already exists (--force replaces it)");
-        case NewFile::kFailed:
+        case WriteOutcome::kNotSynced:
+            fail(io_, kExitIoError,
+                 name_ +
+                     ": written, but the disk did not confirm it: it may not survive a "
+                     "power cut");
+        case WriteOutcome::kNotWritten:
             break;
     }
-    fail(io, kExitIoError, name + ": writing failed; nothing was written");
+    fail(io_, kExitIoError,
+         name_ + (stream ? ": writing failed" : ": writing failed; nothing was written"));
+}
+
+void write_output(CommandIo& io, const std::string& name, const std::string& bytes) {
+    write_output(io, name, bytes, OutputRules{});
+}
+
+void write_output(CommandIo& io, const std::string& name, const std::string& bytes,
+                  const OutputRules& rules) {
+    Output output(io, name, rules);
+    output.write(bytes);
+    output.finish();
+}
+
+void write_new_file(CommandIo& io, const std::string& name, const std::string& bytes, bool force) {
+    OutputRules rules;
+    rules.force = force;
+    rules.new_file = true;
+    write_output(io, name, bytes, rules);
 }
 
 Volumes choose_volumes(CommandIo& io, std::optional<int> added, std::optional<int> removed) {
@@ -147,23 +278,27 @@ Volumes choose_volumes(CommandIo& io, std::optional<int> added, std::optional<in
     return Volumes{vorn::Settings{}, "built-in"};
 }
 
+OutputRules output_rules(std::vector<std::string> inputs, const Volumes& volumes, bool force) {
+    OutputRules rules;
+    rules.inputs = std::move(inputs);
+    if (volumes.source == vorn::kDefaultsFileName) {
+        rules.inputs.emplace_back(vorn::kDefaultsFileName);
+    }
+    rules.force = force;
+    return rules;
+}
+
 std::string describe_volumes(const Volumes& volumes) {
     return "toluene " + number(volumes.settings.added) + " \u00B5l added, " +
            number(volumes.settings.removed) + " \u00B5l removed (" + volumes.source + ")";
 }
 
 std::string utf8(std::string_view cp437) {
-    std::string text;
-    text.reserve(cp437.size());
-    for (const char c : cp437) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            text += c;
-        } else {
-            append_utf8(text, cp437_to_unicode(byte));
-        }
-    }
-    return text;
+    return cp437_to_utf8(std::string(cp437));
+}
+
+std::string file_name_text(std::string_view path) {
+    return vorn::printable_utf8(path);
 }
 
 std::string number(double value) {
@@ -182,6 +317,18 @@ std::string csv_text(std::string_view utf8_text) {
     return field;
 }
 
+std::string csv_number(const std::optional<double>& value) {
+    return value ? number(*value) : "";
+}
+
+std::string json_number(const std::optional<double>& value) {
+    return value ? number(*value) : "null";
+}
+
+std::string two_decimals(const std::optional<double>& value) {
+    return value ? vorn::fixed_decimals(*value, 2) : "-";
+}
+
 std::string json_text(std::string_view utf8_text) {
     return nlohmann::json(std::string(utf8_text))
         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -189,6 +336,23 @@ std::string json_text(std::string_view utf8_text) {
 
 void write_tables(CommandIo& io, const TableOptions& options, const Volumes& volumes,
                   const TableWriter& writer) {
+    // A missing input ends the command before any output, as it did when the whole output
+    // was made first; a damaged one is only found when its turn comes.
+    for (const std::string& name : options.files) {
+        const FileStamp stamp = name == "-" ? FileStamp{true} : file_stamp(name.c_str());
+        if (!stamp.exists) {
+            fail(io, kExitNoInput, name + ": " + open_failure_text(OpenFailure::kCannotOpen));
+        }
+        if (static_cast<unsigned long long>(stamp.size) > kLargestFileRead) {
+            fail(io, kExitDataError, name + ": " + open_failure_text(OpenFailure::kTooLarge));
+        }
+    }
+    std::vector<std::string> inputs = options.files;
+    if (options.normalise) {
+        inputs.push_back(*options.normalise);  // the normalisation table is read too
+    }
+    Output output(io, options.output, output_rules(inputs, volumes, options.force));
+    // One file's part at a time, in a buffer that keeps its size from file to file.
     std::string out;
     if (options.format == "csv") {
         out += writer.csv_header;
@@ -202,7 +366,7 @@ void write_tables(CommandIo& io, const TableOptions& options, const Volumes& vol
             writer.csv(out, worked);
         } else if (options.format == "json") {
             out += i == 0 ? "\n  {\n" : ",\n  {\n";
-            out += "    \"file\": " + json_text(worked.file);
+            out += "    \"file\": " + json_text(file_name_text(worked.file));
             out += ",\n    \"cell_line\": " + json_text(utf8(worked.assay.cell_line));
             out += ",\n    \"target\": " + json_text(utf8(worked.assay.target));
             out += ",\n    \"added_ul\": " + number(volumes.settings.added);
@@ -215,11 +379,14 @@ void write_tables(CommandIo& io, const TableOptions& options, const Volumes& vol
         } else {
             writer.text(out, worked);
         }
+        output.write(out);
+        out.clear();
     }
     if (options.format == "json") {
         out += options.files.empty() ? "]\n" : "\n]\n";
     }
-    write_output(io, options.output, out);
+    output.write(out);
+    output.finish();
 }
 
 }  // namespace commands

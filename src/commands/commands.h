@@ -14,6 +14,8 @@ struct CommandIo {
     std::ostream& err;
     // Reads standard input whole; false when that fails.
     std::function<bool(std::string&)> read_input;
+    // True when standard output is a terminal; not set: it is not.
+    std::function<bool()> out_is_terminal = {};
 };
 
 // The exit statuses of the commands (those of sysexits.h).
@@ -24,6 +26,8 @@ enum ExitStatus : int {
     kExitNoInput = 66,       // an input that cannot be opened
     kExitCannotCreate = 73,  // an output that cannot be created, or exists without --force
     kExitIoError = 74,       // reading or writing failed
+    // A fault of VORN's own: an exception that no command expected.
+    kExitInternalError = 70,
 };
 
 // Runs the command line after the program's name ({"report", "--format", "csv", "a.vrf"}).

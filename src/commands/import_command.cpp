@@ -11,6 +11,7 @@
 #include "core/protocol_format.h"
 #include "core/results_format.h"
 #include "platform/directory.h"
+#include "platform/files.h"
 
 namespace commands {
 
@@ -93,14 +94,18 @@ std::vector<std::pair<std::string, std::string>> renames_of(CommandIo& io,
 }
 
 void check_command_line(CommandIo& io, const ImportOptions& options) {
-    if (!ends_in_vrf(base_name(options.output))) {
+    // A device, FIFO or socket (-o /dev/null, -o /dev/stdout) takes the results file's bytes
+    // under any name.
+    const bool stream = file_target(options.output.c_str()).kind == TargetKind::kStream;
+    if (!stream && !ends_in_vrf(base_name(options.output))) {
         fail(io, kExitUsage, "-o " + options.output + ": a results file's name ends in .vrf");
     }
     if (!options.blank && !options.blank_sample) {
         fail(io, kExitUsage, "the blank is needed: --blank CPM or --blank-sample NAME");
     }
-    if (options.blank && !(*options.blank >= 0.0 && *options.blank <= vorn::kMaxCounts)) {
-        fail(io, kExitUsage, "--blank: the counts must be from 0 to 220000");
+    if (options.blank && !(*options.blank >= 0.0 && *options.blank <= vorn::kMaxBlankCounts)) {
+        fail(io, kExitUsage,
+             "--blank: the counts must be from 0 to " + number(vorn::kMaxBlankCounts));
     }
     if (options.plate_map && *options.plate_map == "-" && options.input == "-") {
         fail(io, kExitUsage, "--plate-map -: the export already comes from standard input");
@@ -161,8 +166,15 @@ int run_import(CommandIo& io, const ImportOptions& options) {
         note(io, "warning: " + file_name +
                      " has more than 12 characters: the full-screen file chooser will not list it");
     }
-    write_new_file(io, options.output, vorn::write_results_file(parsed.value->assay, file_name),
-                   options.force);
+    OutputRules rules;
+    rules.inputs = {options.input};
+    if (options.protocol) {
+        rules.inputs.push_back(*options.protocol);
+    }
+    rules.force = options.force;
+    rules.new_file = true;
+    write_output(io, options.output, vorn::write_results_file(parsed.value->assay, file_name),
+                 rules);
     return kExitDone;
 }
 

@@ -1,24 +1,38 @@
 // vorn report: every sample of one or more results files, as the printed report's text, as
-// csv rows for a spreadsheet, or as json.
+// csv rows for a spreadsheet, as json, or as the report typeset in a PDF with each file's
+// fold chart.
 #include <string>
+#include <vector>
 
 #include "commands/command_list.h"
 #include "commands/command_support.h"
 #include "core/report_text.h"
+#include "core/text_encoding.h"
+#include "platform/paper_size.h"
+#include "platform/wall_clock.h"
+#include "reports/report_pdf.h"
+#include "vorn_version.h"
 
 namespace commands {
 
 namespace {
 
-void append_text(std::string& out, const WorkedFile& worked) {
-    out += utf8(vorn::report_text(worked.assay, worked.results, base_name(worked.file)));
-    out += '\n';
+// The line under the report's table with the volumes behind its correction factor (the
+// printed report itself has only the factor).
+std::string volumes_line(const Volumes& volumes) {
+    return "       Correction factor from " + describe_volumes(volumes);
+}
+
+// The printed report, then the volumes' line.
+void append_text(std::string& out, const WorkedFile& worked, const Volumes& volumes) {
+    out += vorn::report_text_utf8(worked.assay, worked.results, base_name(worked.file));
+    out += "\n" + volumes_line(volumes) + "\n";
 }
 
 void append_csv(std::string& out, const WorkedFile& worked, const Volumes& volumes) {
     // What every row of the file repeats, made once.
     const std::string file_part =
-        csv_text(worked.file) + ',' + csv_text(utf8(worked.assay.cell_line)) + ',' +
+        csv_text(file_name_text(worked.file)) + ',' + csv_text(utf8(worked.assay.cell_line)) + ',' +
         csv_text(utf8(worked.assay.target)) + ',' + number(volumes.settings.added) + ',' +
         number(volumes.settings.removed) + ',' + number(worked.results.factor) + ',' +
         number(worked.assay.blank_cpm) + ',';
@@ -58,15 +72,45 @@ void append_json_samples(std::string& out, const WorkedFile& worked) {
     out += worked.results.samples.empty() ? "]" : "\n    ]";
 }
 
+// Each file's report from a new page, then its chart of the replicate groups (that of
+// `vorn chart --summary`) on a page of its own.
+void write_pdf(CommandIo& io, const TableOptions& options, const Volumes& volumes) {
+    if (options.output == "-" && io.out_is_terminal && io.out_is_terminal()) {
+        fail(io, kExitUsage, "a PDF is not shown on a terminal: name a file with -o FILE.pdf");
+    }
+    std::vector<vorn::TypesetReport> reports;
+    vorn::PdfInfo info{"", std::string("vorn ") + kVornVersion, utc_now_iso8601()};
+    for (const std::string& file : options.files) {
+        WorkedFile worked{file, read_results(io, file), {}};
+        worked.results = vorn::calculate_folds(worked.assay, volumes.settings);
+        // The title box holds code page 437, as the file does; the name is UTF-8.
+        const std::string title_name = vorn::utf8_to_cp437(file_name_text(base_name(file)));
+        reports.push_back({vorn::report_lines(worked.assay, worked.results, title_name),
+                           volumes_line(volumes), fold_chart_of(worked, volumes, true)});
+        info.title += (info.title.empty() ? "" : ", ") + file_name_text(base_name(file));
+    }
+    const std::string pdf = vorn::report_pdf(reports, system_paper_size(), info);
+    if (pdf.empty()) {
+        fail(io, kExitIoError, "the PDF could not be made");
+    }
+    write_output(io, options.output, pdf, output_rules(options.files, volumes, options.force));
+}
+
 }  // namespace
 
 int run_report(CommandIo& io, const TableOptions& options) {
     const Volumes volumes = choose_volumes(io, options.volumes.added, options.volumes.removed);
+    if (options.format == "pdf") {
+        write_pdf(io, options, volumes);
+        return kExitDone;
+    }
     TableWriter writer;
     writer.csv_header =
         "file,cell_line,target,added_ul,removed_ul,factor,blank_cpm,entry,name,initial_cpm,"
         "toluene_corrected,blank_corrected,fold,basal\n";
-    writer.text = append_text;
+    writer.text = [&](std::string& out, const WorkedFile& worked) {
+        append_text(out, worked, volumes);
+    };
     writer.csv = [&](std::string& out, const WorkedFile& worked) {
         append_csv(out, worked, volumes);
     };

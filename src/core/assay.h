@@ -16,6 +16,8 @@ constexpr int kTargetLength = 10;
 // Counts are never refused at entry: counts that cannot be used are kept as this marker,
 // counts above kMaxCounts as the other, so that no sample ever holds 0.0, which ends a list.
 constexpr double kMaxCounts = 220000.0;
+// The counts from the blank: more are refused wherever the blank is entered.
+constexpr double kMaxBlankCounts = 60000.0;
 constexpr double kUnusableCounts = 0.33;
 constexpr double kTooManyCounts = 0.66;
 // No counter comes near this; a number at or above it (or not finite) in a results file

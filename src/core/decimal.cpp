@@ -124,23 +124,93 @@ int leading_int(std::string_view text) {
     Cursor p(text);
     skip_blanks(p);
     const bool negative = take_sign(p);
+    // A negative number goes one further than a positive one: INT_MIN reads as itself.
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
     long long value = 0;
     for (; is_digit(p.at()); p.skip()) {
-        if (value < INT_MAX) {
+        if (value < limit) {
             value = value * 10 + (p.at() - '0');
         }
     }
-    if (value > INT_MAX) {
-        value = INT_MAX;
+    if (value > limit) {
+        value = limit;
     }
     return static_cast<int>(negative ? -value : value);
 }
 
-std::string six_decimals(double value) {
-    // to_chars rounds exactly as "%f" does, and no locale changes its point.
+namespace {
+
+// The sign and digits of a command-line number, or false when the text is not one.
+bool split_plain_number(std::string_view text, bool decimals_allowed, bool& negative,
+                        std::string_view& digits) {
+    Cursor p(text);
+    negative = take_sign(p);
+    const std::size_t start = p.position();
+    if (decimals_allowed) {
+        take_mantissa(p);
+    } else {
+        skip_digits(p);
+    }
+    if (p.position() == start || p.position() != text.size()) {
+        return false;
+    }
+    digits = text.substr(start);
+    return true;
+}
+
+}  // namespace
+
+std::optional<double> plain_decimal(std::string_view text) {
+    bool negative = false;
+    std::string_view digits;
+    if (!split_plain_number(text, true, negative, digits)) {
+        return std::nullopt;
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                        std::chars_format::fixed);
+    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    // "-0" is the number 0, not the negative zero a printf would show as "-0.000000".
+    return negative && value != 0.0 ? -value : value;
+}
+
+std::optional<long long> plain_whole_number(std::string_view text) {
+    bool negative = false;
+    std::string_view digits;
+    if (!split_plain_number(text, false, negative, digits)) {
+        return std::nullopt;
+    }
+    unsigned long long magnitude = 0;
+    const auto result =
+        std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, 10);
+    constexpr auto kMost = static_cast<unsigned long long>(LLONG_MAX);
+    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size() ||
+        magnitude > kMost) {
+        return std::nullopt;
+    }
+    const auto value = static_cast<long long>(magnitude);
+    return negative ? -value : value;
+}
+
+std::string fixed_decimals(double value, int decimals) {
+    // to_chars rounds exactly as printf does, and no locale changes its point.
     char text[kFixedTextSize];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     return result.ec == std::errc() ? std::string(text, result.ptr) : std::string();
+}
+
+std::string right_aligned(std::string text, std::size_t width) {
+    if (text.size() < width) {
+        text.insert(0, width - text.size(), ' ');
+    }
+    return text;
+}
+
+std::string six_decimals(double value) {
+    return fixed_decimals(value, 6);
 }
 
 bool shows_as_zero_with_six_decimals(double value) {

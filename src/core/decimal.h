@@ -2,6 +2,7 @@
 // only, with a point, whatever the user's locale.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,20 @@ double leading_double(std::string_view text);
 // the range of an int. Text without digits gives 0.
 int leading_int(const char* text);
 int leading_int(std::string_view text);
+
+// A number as a person writes it on a command line, and nothing else: an optional sign,
+// decimal digits, and (for plain_decimal only) a point with more digits. Leading zeros mean
+// nothing ("0300" is 300) and "-0" is 0; hexadecimal, octal, an exponent, "inf", "nan",
+// blanks around the number and the empty text are no numbers (std::nullopt), nor is a number
+// too large for the type.
+std::optional<double> plain_decimal(std::string_view text);
+std::optional<long long> plain_whole_number(std::string_view text);
+
+// The number as "%.*f" writes it in the C locale (`decimals` decimals, rounded exactly as
+// printf rounds, "-" before a negative one), whatever the process's locale.
+std::string fixed_decimals(double value, int decimals);
+// The text right-aligned in `width` columns, as printf's "%*s" pads it.
+std::string right_aligned(std::string text, std::size_t width);
 
 // The number as "%f" writes it, six decimals ("250.000000").
 std::string six_decimals(double value);

@@ -69,9 +69,7 @@ double as_written(double volume) {
 }
 
 bool written_back_fits(double volume) {
-    std::string text;
-    append_format(text, "%0.f", volume);
-    return text.size() <= kMostVolumeCharacters;
+    return fixed_decimals(volume, 0).size() <= kMostVolumeCharacters;
 }
 
 // The volumes must make a correction factor, now and once the file is written again.
@@ -137,8 +135,9 @@ std::string write_defaults_file(const Settings& settings) {
     append_format(text, "/TO CHANGE DEFAULTS USE CHANGE DEFAULTS OPTION FROM ");
     append_format(text, "FROM THE MAIN MENU/\n\n");
     append_format(text, "BEGINHERE\n");
-    append_format(text, "#%0.f  \t\t\t/Toluene added/\n", settings.added);
-    append_format(text, "#%0.f  \t\t\t/Toluene removed/\n", settings.removed);
+    // "%0.f" of the volumes, written without printf so that no locale changes them.
+    text += "#" + fixed_decimals(settings.added, 0) + "  \t\t\t/Toluene added/\n";
+    text += "#" + fixed_decimals(settings.removed, 0) + "  \t\t\t/Toluene removed/\n";
     append_format(text, "#%d    \t\t\t/Background color/\n", settings.background_color);
     append_format(text, "ENDHERE\n\n");
     append_format(text, "/DO NOT EDIT OR MODIFY THIS FILE/   ");

@@ -85,14 +85,19 @@ Protocol as_stored(const Protocol& protocol) {
     stored.cell_line = copy_string(protocol.cell_line, kCellLineLength);
     stored.target = copy_string(protocol.target, kTargetLength);
     stored.basal_level = protocol.basal_level;
+    // A name that begins as the end line does ends the names, and is the end line read.
+    stored.end_line = "ENDHERE";
     for (const std::string& name : protocol.names) {
-        if (stored.names.size() == kMaxSamples || is_end_line(name)) {
+        if (stored.names.size() == kMaxSamples) {
+            break;
+        }
+        if (is_end_line(name)) {
+            stored.end_line = copy_string(name, kNameLength);
             break;
         }
         stored.names.push_back(copy_string(name, kNameLength));
     }
     stored.names_in_file = static_cast<int>(stored.names.size());
-    stored.end_line = "ENDHERE";
     return stored;
 }
 

@@ -55,7 +55,8 @@ void add_folds(std::vector<ReplicateGroup>& groups, const ReplicateGroup* basal)
 
 }  // namespace
 
-std::vector<ReplicateGroup> replicate_groups(const Assay& assay, const FoldResults& results) {
+std::vector<ReplicateGroup> replicate_groups(const Assay& assay, const FoldResults& results,
+                                             const SampleNormalisers& normalisers) {
     std::vector<ReplicateGroup> groups;
     std::vector<std::vector<double>> net;
     std::unordered_map<std::string, std::size_t> index_of_name;
@@ -70,8 +71,9 @@ std::vector<ReplicateGroup> replicate_groups(const Assay& assay, const FoldResul
         const int entry = static_cast<int>(i + 1);
         group.entries.push_back(entry);
         group.basal = group.basal || entry == assay.basal_level;
-        net[found->second].push_back(results.samples[i].toluene_corrected -
-                                     results.corrected_blank);
+        const double net_counts = results.samples[i].toluene_corrected - results.corrected_blank;
+        net[found->second].push_back(normalisers.empty() ? net_counts
+                                                         : net_counts / normalisers.at(i));
     }
     const ReplicateGroup* basal = nullptr;
     for (std::size_t g = 0; g < groups.size(); ++g) {

@@ -8,6 +8,7 @@
 
 #include "core/assay.h"
 #include "core/fold_calculation.h"
+#include "core/normalisation.h"
 
 namespace vorn {
 
@@ -15,7 +16,7 @@ struct ReplicateGroup {
     std::string name;
     std::vector<int> entries;  // the samples' entry numbers, from 1
     // Net counts: toluene-corrected counts less the corrected blank, not cut at 0 (cutting
-    // would push a mean up).
+    // would push a mean up); divided by each sample's normaliser when there are normalisers.
     double mean_net = 0.0;
     // Empty for a group of one; the CV also when the mean is 0 or below.
     std::optional<double> sd_net;
@@ -31,7 +32,9 @@ struct ReplicateGroup {
 };
 
 // The groups of samples with exactly the same name, in the order of their first sample.
-// `results` is the calculation for `assay`.
-std::vector<ReplicateGroup> replicate_groups(const Assay& assay, const FoldResults& results);
+// `results` is the calculation for `assay`; `normalisers` is empty or holds one value above 0
+// for each sample of `results`, which divides that sample's net counts.
+std::vector<ReplicateGroup> replicate_groups(const Assay& assay, const FoldResults& results,
+                                             const SampleNormalisers& normalisers = {});
 
 }  // namespace vorn

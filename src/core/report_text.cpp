@@ -1,38 +1,55 @@
 #include "core/report_text.h"
 
+#include <algorithm>
+
+#include "core/cp437.h"
+#include "core/decimal.h"
 #include "core/dos_text.h"
 #include "core/frame_chars.h"
+#include "core/text_encoding.h"
 
 namespace vorn {
 
 namespace {
 
-// The screen's frame characters, as the bytes of the report's text.
-constexpr char kTopLeft = static_cast<char>(kFrameTopLeft);
-constexpr char kTopRight = static_cast<char>(kFrameTopRight);
-constexpr char kBottomLeft = static_cast<char>(kFrameBottomLeft);
-constexpr char kBottomRight = static_cast<char>(kFrameBottomRight);
-constexpr char kHorizontal = static_cast<char>(kFrameHorizontal);
-constexpr char kVertical = static_cast<char>(kFrameVertical);
-
 constexpr std::size_t kBlanksAfterName = 35;
 constexpr std::size_t kNameField = 13;  // "%13s"
 
-void title_box(std::string& text, const std::string& file_name) {
+// The title box's frame characters, as the bytes of the printed text or as UTF-8.
+struct Frame {
+    bool utf8 = false;
+
+    void append(std::string& text, unsigned char frame_char, std::size_t count = 1) const {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (utf8) {
+                append_utf8(text, cp437_to_unicode(frame_char));
+            } else {
+                text += static_cast<char>(frame_char);
+            }
+        }
+    }
+};
+
+// The box around the file's name, which is `width` characters in the text's own encoding.
+void title_box(std::string& text, std::string_view file_name, std::size_t width,
+               const Frame& frame) {
     text += "\n ";
-    text += kTopLeft;
-    text.append(76, kHorizontal);
-    text += kTopRight;
+    frame.append(text, kFrameTopLeft);
+    frame.append(text, kFrameHorizontal, 76);
+    frame.append(text, kFrameTopRight);
     text += "\n ";
-    text += kVertical;
-    append_format(text, "                            %13s", file_name.c_str());
-    const std::size_t overflow = file_name.size() > kNameField ? file_name.size() - kNameField : 0;
+    frame.append(text, kFrameVertical);
+    // "                            %13s"
+    text.append(28, ' ');
+    text.append(width < kNameField ? kNameField - width : 0, ' ');
+    text.append(file_name);
+    const std::size_t overflow = width > kNameField ? width - kNameField : 0;
     text.append(overflow < kBlanksAfterName ? kBlanksAfterName - overflow : 1, ' ');
-    text += kVertical;
+    frame.append(text, kFrameVertical);
     text += "\n ";
-    text += kBottomLeft;
-    text.append(76, kHorizontal);
-    text += kBottomRight;
+    frame.append(text, kFrameBottomLeft);
+    frame.append(text, kFrameHorizontal, 76);
+    frame.append(text, kFrameBottomRight);
     text += "\n";
 }
 
@@ -42,12 +59,17 @@ std::string basal_name(const Assay& assay, const FoldResults& results) {
     return basal ? assay.samples[*basal].name : "";
 }
 
+// "%<width>.2f", with a point in every locale.
+std::string two_decimals(double value, std::size_t width = 0) {
+    return right_aligned(fixed_decimals(value, 2), width);
+}
+
 void assay_header(std::string& text, const Assay& assay, const FoldResults& results) {
     text.append(28, ' ');
     append_format(text, "Cell line used was %s\n", assay.cell_line.c_str());
     append_format(text, "            CAT target was %-15s", assay.target.c_str());
-    append_format(text, "  Counts from the blank = %.2f\n", assay.blank_cpm);
-    append_format(text, "       Correction factor is %.2f", results.factor);
+    text += "  Counts from the blank = " + two_decimals(assay.blank_cpm) + "\n";
+    text += "       Correction factor is " + two_decimals(results.factor);
     append_format(text, "               %s ", basal_name(assay, results).c_str());
     text += "is basal level (1 fold)\n\n";
 }
@@ -55,7 +77,7 @@ void assay_header(std::string& text, const Assay& assay, const FoldResults& resu
 void table_heading(std::string& text) {
     text += "      #   Clone            Initial     T-Corr.";
     text += "     B.-Corr.    Times fold\n ";
-    text.append(78, kHorizontal);
+    text.append(78, static_cast<char>(kFrameHorizontal));
     text += "\n";
 }
 
@@ -64,11 +86,53 @@ void sample_lines(std::string& text, const Assay& assay, const FoldResults& resu
         const Sample& sample = assay.samples[i];
         const SampleResult& result = results.samples[i];
         append_format(text, "     %2d. %-15s", static_cast<int>(i + 1), sample.name.c_str());
-        append_format(text, "%10.2f ", sample.initial_cpm);
-        append_format(text, " %10.2f", result.toluene_corrected);
-        append_format(text, "   %10.2f ", result.blank_corrected);
-        append_format(text, "  %9.2f\n", result.fold);
+        text += two_decimals(sample.initial_cpm, 10) + " ";
+        text += " " + two_decimals(result.toluene_corrected, 10);
+        text += "   " + two_decimals(result.blank_corrected, 10) + " ";
+        text += "  " + two_decimals(result.fold, 9) + "\n";
     }
+}
+
+void closing_rule(std::string& text) {
+    text += ' ';
+    text.append(78, static_cast<char>(kFrameHorizontal));
+}
+
+// Everything after the title box, as code page 437 bytes.
+std::string report_body(const Assay& assay, const FoldResults& results) {
+    std::string text;
+    assay_header(text, assay, results);
+    table_heading(text);
+    sample_lines(text, assay, results);
+    closing_rule(text);
+    return text;
+}
+
+// The lines of a text that ends with a line end.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos;
+         end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Code page 437 text as UTF-8, each line's bytes as the screen shows them: a control
+// character of a name shows as its glyph, and only the report's own line breaks stay.
+std::string lines_to_utf8(std::string_view cp437) {
+    std::string text;
+    for (std::size_t from = 0; from <= cp437.size();) {
+        const std::size_t line_feed = std::min(cp437.find('\n', from), cp437.size());
+        text += cp437_to_utf8(std::string(cp437.substr(from, line_feed - from)));
+        if (line_feed < cp437.size()) {
+            text += '\n';
+        }
+        from = line_feed + 1;
+    }
+    return text;
 }
 
 }  // namespace
@@ -76,13 +140,30 @@ void sample_lines(std::string& text, const Assay& assay, const FoldResults& resu
 std::string report_text(const Assay& assay, const FoldResults& results,
                         const std::string& file_name) {
     std::string text;
-    title_box(text, file_name);
-    assay_header(text, assay, results);
-    table_heading(text);
-    sample_lines(text, assay, results);
-    text += ' ';
-    text.append(78, kHorizontal);
-    return text;
+    title_box(text, file_name.c_str(), std::string_view(file_name.c_str()).size(), Frame{});
+    return text + report_body(assay, results);
+}
+
+ReportLines report_lines(const Assay& assay, const FoldResults& results,
+                         const std::string& file_name) {
+    std::string opening;
+    title_box(opening, file_name.c_str(), std::string_view(file_name.c_str()).size(), Frame{});
+    assay_header(opening, assay, results);
+    std::string heading;
+    table_heading(heading);
+    std::string rows;
+    sample_lines(rows, assay, results);
+    ReportLines lines{lines_of(opening), lines_of(heading), lines_of(rows), {}};
+    closing_rule(lines.closing);
+    return lines;
+}
+
+std::string report_text_utf8(const Assay& assay, const FoldResults& results,
+                             std::string_view file_name) {
+    const std::string name = printable_utf8(file_name);
+    std::string text;
+    title_box(text, name, utf8_length(name), Frame{true});
+    return text + lines_to_utf8(report_body(assay, results));
 }
 
 }  // namespace vorn

@@ -77,6 +77,29 @@ std::string latin1_to_utf8(std::string_view bytes) {
     return text;
 }
 
+std::string printable_utf8(std::string_view text) {
+    constexpr char32_t kReplacement = 0xFFFD;
+    std::string printable;
+    printable.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const Decoded d = decode(text, at);
+        if (d.length == 0) {
+            append_utf8(printable, kReplacement);
+            ++at;
+            continue;
+        }
+        at += d.length;
+        if (d.code_point < 0x20 || d.code_point == 0x7F) {
+            append_utf8(printable, cp437_to_unicode(static_cast<unsigned char>(d.code_point)));
+        } else if (d.code_point >= 0x80 && d.code_point < 0xA0) {
+            append_utf8(printable, kReplacement);
+        } else {
+            append_utf8(printable, d.code_point);
+        }
+    }
+    return printable;
+}
+
 std::string utf8_to_cp437(std::string_view utf8, int* replaced) {
     std::string bytes;
     for (std::size_t at = 0; at < utf8.size();) {

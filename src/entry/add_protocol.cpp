@@ -100,15 +100,15 @@ vorn::Protocol typed_protocol(int n) {
 }
 
 // Writes the protocol completely or not at all.
-bool write_protocol(const char* pfn, int n) {
+WriteOutcome write_protocol(const char* pfn, int n) {
     ds.fp5 = file_open_write(pfn);
     if (ds.fp5 == nullptr) {
-        return false;
+        return WriteOutcome::kNotWritten;
     }
     file_write(ds.fp5, vorn::write_protocol_file(typed_protocol(n), pfn));
-    const bool written = file_commit(ds.fp5);
+    const WriteOutcome outcome = file_commit(ds.fp5);
     ds.fp5 = nullptr;
-    return written;
+    return outcome;
 }
 
 }  // namespace
@@ -136,9 +136,13 @@ void add_protocol() {
     }
     clear_sample_list();
     // A protocol that cannot be written is reported, and the program goes on.
-    if (!write_protocol(pfn, n)) {
+    const WriteOutcome outcome = write_protocol(pfn, n);
+    if (outcome == WriteOutcome::kNotWritten) {
         write_failed_dialog("create", pfn);
         return;
+    }
+    if (outcome == WriteOutcome::kNotSynced) {
+        not_synced_dialog(pfn);
     }
     restore_screen();
 }

@@ -1,5 +1,6 @@
 // The prompts for the assay header: cell line, CAT target, counts from the blank and the
 // basal-level entry.
+#include "core/assay.h"
 #include "entry/entry.h"
 #include "platform/console.h"
 #include "shell/dataset.h"
@@ -11,7 +12,6 @@ namespace {
 constexpr int kNameField = kHeaderSize;  // 10 characters and the cell the cursor rests on
 constexpr int kBlankField = 9;           // 8 characters of counts
 constexpr int kBasalDigits = 3;
-constexpr double kMaxBlankCounts = 60000.0;
 
 const char* optional_suffix(int optional) {
     return optional == 0 ? " (optional) " : " ";
@@ -77,7 +77,7 @@ int gt_blank_cpms() {
             continue;
         }
         const double value = leading_double(typed);
-        if (value > kMaxBlankCounts) {
+        if (value > vorn::kMaxBlankCounts) {
             blank_message(22, "Counts from the blank are out of range");
             continue;
         }

@@ -112,19 +112,19 @@ int file_name_allowed(const char* typed) {
     return 1;
 }
 
-bool write_results_file(const char* name) {
+WriteOutcome write_results_file(const char* name) {
     ds.fp2 = file_open_write(name);
     if (ds.fp2 == nullptr) {
-        return false;
+        return WriteOutcome::kNotWritten;
     }
     file_write(ds.fp2, vorn::write_results_file(assay_of_data_set(), name));
     FileStamp stamp;
-    const bool written = file_commit(ds.fp2, &stamp);
+    const WriteOutcome outcome = file_commit(ds.fp2, &stamp);
     ds.fp2 = nullptr;
-    if (written) {
+    if (outcome != WriteOutcome::kNotWritten) {
         ds.results_file_stamp = stamp;
     }
-    return written;
+    return outcome;
 }
 
 void send_to_file() {
@@ -138,12 +138,17 @@ void send_to_file() {
     if (named ? !own_file_unchanged() : !choose_file_name()) {
         return;
     }
-    if (!write_results_file(ds.filename_out)) {
+    const WriteOutcome outcome = write_results_file(ds.filename_out);
+    if (outcome == WriteOutcome::kNotWritten) {
         // The data set stays as it was, unsaved, and the user can try again.
         write_failed_dialog("write", ds.filename_out);
         copy_field(ds.filename_out, name_before);
         return;
     }
+    // The file is in place under its name: saved, even when the disk could not confirm it.
     ds.saved_yes = 1;
+    if (outcome == WriteOutcome::kNotSynced) {
+        not_synced_dialog(ds.filename_out);
+    }
     restore_screen();
 }

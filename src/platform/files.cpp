@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <string>
 
 #include "platform/file_system.h"
@@ -15,6 +16,7 @@ struct TextFile {
     FileStamp stamp;
     // Writing.
     bool writing = false;
+    bool stream = false;  // written directly: no temporary file, no rename
     int fd = -1;
     std::string final_name;
     std::string temp_name;
@@ -37,6 +39,26 @@ FileStamp stamp_of(const struct stat& status) {
 std::string directory_of(const std::string& name) {
     const std::size_t slash = name.rfind('/');
     return slash == std::string::npos ? std::string(".") : name.substr(0, slash + 1);
+}
+
+// The temporary file's name says whose new contents it holds: ".EXP14.VRF.vorn-XXXXXX"
+// beside EXP14.VRF, so that a person who finds one left by a VORN that was killed knows
+// what it is. The target's part is shortened when the whole would be longer than a name
+// may be (never in the middle of a UTF-8 character).
+std::string temporary_name_for(const std::string& name) {
+    constexpr std::string_view kSuffix = ".vorn-XXXXXX";
+    const std::size_t slash = name.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    const std::size_t longest = NAME_MAX - 1 - kSuffix.size();
+    if (base.size() > longest) {
+        std::size_t cut = longest;
+        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        base.resize(cut);
+    }
+    return directory + "." + base + std::string(kSuffix);
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -117,8 +139,89 @@ void give_up(TextFile* file) {
     if (file->fd >= 0) {
         file_system().close(file->fd);
     }
-    file_system().remove(file->temp_name.c_str());
+    if (!file->stream) {
+        file_system().remove(file->temp_name.c_str());  // only the one made here
+    }
     delete file;
+}
+
+TextFile* refuse(CreateFailure why, CreateFailure* failure) {
+    if (failure != nullptr) {
+        *failure = why;
+    }
+    return nullptr;
+}
+
+TextFile* open_stream(const std::string& name, CreateFailure* failure) {
+    const int fd = file_system().open_stream(name.c_str());
+    if (fd < 0) {
+        return refuse(CreateFailure::kCannotCreate, failure);
+    }
+    auto* file = new TextFile;
+    file->writing = true;
+    file->stream = true;
+    file->fd = fd;
+    file->final_name = name;
+    return file;
+}
+
+// A temporary file beside `target`, made to take its name. An ordinary file that is replaced
+// hands on its owner, group and permissions; setuid, setgid and sticky bits are never
+// copied to a new file.
+TextFile* open_temporary(const WriteTarget& target, CreateFailure* failure) {
+    const bool replacing = target.kind == TargetKind::kFile;
+    struct stat existing {};
+    mode_t mode = default_file_mode();
+    if (replacing) {
+        // The rename would not ask for the old file's permission: a file the user may not
+        // write is refused as opening it for writing would be.
+        if (!file_system().stat(target.path.c_str(), existing) ||
+            !file_system().may_write(target.path.c_str())) {
+            return refuse(CreateFailure::kMayNotWrite, failure);
+        }
+        mode = existing.st_mode & 0777;
+    }
+    std::string temp = temporary_name_for(target.path);
+    const int fd = file_system().make_temporary(temp);
+    if (fd < 0) {
+        return refuse(CreateFailure::kCannotCreate, failure);
+    }
+    auto* file = new TextFile;
+    file->writing = true;
+    file->fd = fd;
+    file->final_name = target.path;
+    file->temp_name = temp;
+    if (replacing && !file_system().change_owner(fd, existing.st_uid, existing.st_gid)) {
+        give_up(file);
+        return refuse(CreateFailure::kOwnerNotKept, failure);
+    }
+    if (!file_system().change_mode(fd, mode)) {
+        give_up(file);
+        return refuse(CreateFailure::kCannotCreate, failure);
+    }
+    return file;
+}
+
+TextFile* open_for_writing(const char* name, bool streams_too, CreateFailure* failure) {
+    if (failure != nullptr) {
+        *failure = CreateFailure::kNone;
+    }
+    const WriteTarget target = file_target(name);
+    switch (target.kind) {
+        case TargetKind::kNone:
+        case TargetKind::kFile:
+            return open_temporary(target, failure);
+        case TargetKind::kStream:
+            if (streams_too) {
+                return open_stream(target.path, failure);
+            }
+            break;
+        case TargetKind::kDirectory:
+        case TargetKind::kBlockDevice:
+        case TargetKind::kBrokenLink:
+            break;
+    }
+    return refuse(CreateFailure::kNotAFile, failure);
 }
 
 }  // namespace
@@ -164,33 +267,48 @@ FileStamp file_stamp(const char* name) {
     return stamp_of(status);
 }
 
-TextFile* file_open_write(const char* name) {
-    // The new file replaces the old one by a rename, which the old file's permissions would
-    // not stop: a file the user may not write is refused as opening it for writing would be,
-    // and a file that is replaced keeps its permissions.
-    mode_t mode = default_file_mode();
-    struct stat existing;
-    if (file_system().stat(name, existing) && S_ISREG(existing.st_mode)) {
-        if (!file_system().may_write(name)) {
-            return nullptr;
+WriteTarget file_target(const char* name) {
+    WriteTarget target;
+    target.path = name;
+    struct stat link;
+    if (!file_system().lstat(name, link)) {
+        return target;  // kNone
+    }
+    struct stat status;
+    if (!file_system().stat(name, status)) {
+        target.kind = TargetKind::kBrokenLink;
+        return target;
+    }
+    if (S_ISREG(status.st_mode)) {
+        target.kind = TargetKind::kFile;
+        target.stamp = stamp_of(status);
+        if (S_ISLNK(link.st_mode)) {
+            target.path = file_system().real_path(name);
+            if (target.path.empty()) {
+                target.kind = TargetKind::kBrokenLink;
+                target.path = name;
+            }
         }
-        mode = existing.st_mode & 07777;
+    } else if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
+        target.kind = TargetKind::kStream;
+    } else if (S_ISBLK(status.st_mode)) {
+        target.kind = TargetKind::kBlockDevice;
+    } else {
+        target.kind = TargetKind::kDirectory;
     }
-    std::string temp = directory_of(name) + "/.vorn-XXXXXX";
-    const int fd = file_system().make_temporary(temp);
-    if (fd < 0) {
-        return nullptr;
-    }
-    auto* file = new TextFile;
-    file->writing = true;
-    file->fd = fd;
-    file->final_name = name;
-    file->temp_name = temp;
-    if (!file_system().change_mode(fd, mode)) {
-        give_up(file);
-        return nullptr;
-    }
-    return file;
+    return target;
+}
+
+TextFile* file_open_write(const char* name, CreateFailure* failure) {
+    return open_for_writing(name, false, failure);
+}
+
+TextFile* file_open_output(const char* name, CreateFailure* failure) {
+    return open_for_writing(name, true, failure);
+}
+
+bool file_is_stream(const TextFile* file) {
+    return file->stream;
 }
 
 void file_write(TextFile* file, std::string_view bytes) {
@@ -199,19 +317,29 @@ void file_write(TextFile* file, std::string_view bytes) {
     }
 }
 
-bool file_commit(TextFile* file, FileStamp* stamp) {
+WriteOutcome file_commit(TextFile* file, FileStamp* stamp) {
+    if (file->stream) {
+        // A device, FIFO or socket has nothing to sync and no name to take.
+        const bool closed = file_system().close(file->fd);
+        const bool ok = closed && !file->failed;
+        delete file;
+        return ok ? WriteOutcome::kWritten : WriteOutcome::kNotWritten;
+    }
     const bool ok = finish_temporary(file, stamp) &&
                     file_system().replace(file->temp_name.c_str(), file->final_name.c_str());
     if (!ok) {
         give_up(file);
-        return false;
+        return WriteOutcome::kNotWritten;
     }
     const bool synced = sync_directory_of(file);
     delete file;
-    return synced;
+    return synced ? WriteOutcome::kWritten : WriteOutcome::kNotSynced;
 }
 
 NewFile file_commit_new(TextFile* file, FileStamp* stamp) {
+    if (file->stream) {
+        return file_commit(file) == WriteOutcome::kWritten ? NewFile::kWritten : NewFile::kFailed;
+    }
     if (!finish_temporary(file, stamp)) {
         give_up(file);
         return NewFile::kFailed;
@@ -223,7 +351,7 @@ NewFile file_commit_new(TextFile* file, FileStamp* stamp) {
     }
     const bool synced = sync_directory_of(file);
     delete file;
-    return synced ? NewFile::kWritten : NewFile::kFailed;
+    return synced ? NewFile::kWritten : NewFile::kNotSynced;
 }
 
 void file_close(TextFile* file) {
@@ -240,4 +368,8 @@ void file_close(TextFile* file) {
 bool read_standard_input(std::string& bytes) {
     bytes.clear();
     return read_up_to(STDIN_FILENO, kLargestFileRead, bytes) == OpenFailure::kNone;
+}
+
+bool standard_output_is_terminal() {
+    return isatty(STDOUT_FILENO) == 1;
 }

@@ -244,9 +244,12 @@ void KeyDecoder::ground_byte(unsigned char byte) {
     }
 }
 
+// rxvt-style terminals send Alt with a special key as ESC before the key's whole sequence
+// (Alt+Up is ESC ESC [ A): a second ESC waits to see whether a sequence follows it.
 void KeyDecoder::escape_byte(unsigned char byte) {
     if (byte == kEscape) {
-        key(kKeyEscape);  // the first ESC was one on its own
+        key_after_escape(kNoKey);  // of three ESCs, the first was one on its own
+        escape_before_ = true;
         start_sequence(State::kEscape);
     } else if (byte == '[') {
         start_sequence(State::kCsi);
@@ -254,9 +257,10 @@ void KeyDecoder::escape_byte(unsigned char byte) {
         start_sequence(State::kSs3);
     } else if (byte < 0x80) {
         state_ = State::kGround;
-        key(kUnknownKey);  // Alt with a key
+        key_after_escape(kUnknownKey);  // Alt with a key
     } else {
         state_ = State::kGround;
+        key_after_escape(kNoKey);
         alt_ = true;  // Alt with a character of several bytes
         character_byte(byte);
     }
@@ -266,6 +270,7 @@ void KeyDecoder::csi_byte(unsigned char byte) {
     if (byte == kCancel || byte == kSubstitute) {
         state_ = State::kGround;
         drop_under_way_ = false;
+        escape_before_ = false;
     } else if (byte < 0x20 || byte >= 0x7F) {
         // Not part of a sequence: what came so far was one, and this byte starts anew.
         end_sequence_unfinished();
@@ -273,7 +278,7 @@ void KeyDecoder::csi_byte(unsigned char byte) {
     } else if (state_ == State::kLinuxFunction) {
         // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
         state_ = State::kGround;
-        key(byte >= 'A' && byte <= 'E' ? extended(kScanF1 + byte - 'A') : kUnknownKey);
+        sequence_key(byte >= 'A' && byte <= 'E' ? extended(kScanF1 + byte - 'A') : kUnknownKey);
     } else if (byte == '[' && sequence_.empty()) {
         state_ = State::kLinuxFunction;
     } else if (is_final_byte(byte)) {
@@ -291,7 +296,7 @@ void KeyDecoder::ss3_byte(unsigned char byte) {
         state_ = State::kGround;
         // A modifier before the final byte (ESC O 2 P, Shift+F1 of older terminals) makes
         // it no PC key.
-        key(sequence_.empty() ? ss3_key(byte) : kUnknownKey);
+        sequence_key(sequence_.empty() ? ss3_key(byte) : kUnknownKey);
     } else if (sequence_.size() < kLongestSequence) {
         sequence_ += static_cast<char>(byte);
     }
@@ -358,6 +363,7 @@ bool KeyDecoder::c1_control(unsigned int code) {
 void KeyDecoder::start_sequence(State state) {
     if (state_ == State::kGround) {
         drop_under_way_ = false;
+        escape_before_ = false;
     }
     state_ = state;
     sequence_.clear();
@@ -366,13 +372,14 @@ void KeyDecoder::start_sequence(State state) {
 void KeyDecoder::end_csi(unsigned char final_byte) {
     state_ = State::kGround;
     if (is_answer(sequence_, final_byte)) {
+        key_after_escape(kNoKey);  // an ESC typed just before the terminal answered
         drop_under_way_ = false;
         if (answers_.size() < kAnswersKept) {
             answers_.push_back(sequence_ + static_cast<char>(final_byte));
         }
         return;
     }
-    key(csi_key(sequence_, final_byte));
+    sequence_key(csi_key(sequence_, final_byte));
 }
 
 void KeyDecoder::end_sequence_unfinished() {
@@ -380,11 +387,29 @@ void KeyDecoder::end_sequence_unfinished() {
     const bool answer = answer_under_way();
     state_ = State::kGround;
     if (state == State::kEscape) {
-        key(kKeyEscape);
+        key_after_escape(kKeyEscape);  // ESC, or two ESCs with no sequence after them
     } else if (answer) {
+        key_after_escape(kNoKey);
         drop_under_way_ = false;  // the rest of an answer that never came: nothing
     } else {
-        key(kUnknownKey);
+        sequence_key(kUnknownKey);
+    }
+}
+
+void KeyDecoder::sequence_key(int code) {
+    key(escape_before_ ? kUnknownKey : code);
+    escape_before_ = false;
+}
+
+void KeyDecoder::key_after_escape(int code) {
+    if (escape_before_) {
+        const bool drop = drop_under_way_;
+        key(kKeyEscape);
+        drop_under_way_ = drop;
+        escape_before_ = false;
+    }
+    if (code != kNoKey) {
+        key(code);
     }
 }
 

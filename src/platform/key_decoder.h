@@ -1,9 +1,10 @@
 // Keys from the bytes a terminal sends, as the PC keyboard delivers them.
 //
 // A key the terminal sends as an escape sequence (CSI or SS3, with any parameters) is one
-// key, and so is ESC followed at once by another character (Alt with that key): the
-// known ones as their PC codes, every other one as the extended key kScanUnknown, which
-// no command takes for a real key. ESC on its own is ESC once the escape delay has passed
+// key, and so is ESC followed at once by another character or by a whole sequence (Alt
+// with that key, as rxvt-style terminals send Alt+Up: ESC ESC [ A): the known ones as
+// their PC codes, every other one as the extended key kScanUnknown, which no command
+// takes for a real key. ESC on its own is ESC once the escape delay has passed
 // without another byte. The terminal's answers to VORN's questions (device attributes,
 // mode and window reports) are never keys: they are kept apart for whoever asked.
 //
@@ -58,6 +59,11 @@ class KeyDecoder {
     void start_sequence(State state);
     void end_csi(unsigned char final_byte);
     void end_sequence_unfinished();
+    // The key of the sequence just ended: an unknown key where an ESC came before it.
+    void sequence_key(int code);
+    // The ESC that came before what is under way as a key of its own (where one did), then
+    // `code` (unless kNoKey).
+    void key_after_escape(int code);
     void character(unsigned int code_point);
     void key(int code);
     bool answer_under_way() const;
@@ -73,6 +79,8 @@ class KeyDecoder {
     unsigned int utf8_code_ = 0;
     int utf8_bytes_left_ = 0;
     bool alt_ = false;
+    // An ESC came before the ESC that started what is under way.
+    bool escape_before_ = false;
     // The key of the sequence under way is dropped (it was typed before a discard).
     bool drop_under_way_ = false;
     std::deque<int> keys_;

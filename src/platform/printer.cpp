@@ -15,6 +15,10 @@ PrintJob* printer_open() {
     return printer_backend != nullptr ? printer_backend->open_job() : nullptr;
 }
 
+DocumentFormat printer_format(const PrintJob* job) {
+    return job->format();
+}
+
 bool printer_write(PrintJob* job, const char* bytes, std::size_t length) {
     return job->write(bytes, length);
 }

@@ -1,12 +1,21 @@
-// The printer: a raw print job on whichever printer backend is attached (the user's
-// default CUPS destination in VORN itself). The report's bytes reach the printer unchanged.
+// The printer: a print job on whichever printer backend is attached (the user's default
+// CUPS destination in VORN itself). A printer that prints what it is sent as it comes gets
+// the report's bytes unchanged; one that takes documents gets the report as a PDF.
 #pragma once
 
 #include <cstddef>
 
+// What a job's document is.
+enum class DocumentFormat {
+    kRaw,  // the report's bytes, for a printer that prints them as they come
+    kPdf,  // the typeset report, for a printer that takes PDF (or one CUPS converts it for)
+};
+
 // One job on a printer backend.
 struct PrintJob {
     virtual ~PrintJob() = default;
+    // The document the job was started for.
+    virtual DocumentFormat format() const { return DocumentFormat::kRaw; }
     // Sends bytes; false when the job failed.
     virtual bool write(const char* bytes, std::size_t length) = 0;
     // Finishes the job; true when the printer accepted it.
@@ -27,6 +36,8 @@ void printer_attach(PrinterBackend* backend);
 
 // Opens a job; nullptr when no printer can take one.
 PrintJob* printer_open();
+// The document the job takes.
+DocumentFormat printer_format(const PrintJob* job);
 // Sends bytes; false when the job failed.
 bool printer_write(PrintJob* job, const char* bytes, std::size_t length);
 // Finishes the job; false when the printer did not accept it. The handle is gone afterwards.

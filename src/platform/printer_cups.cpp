@@ -1,4 +1,4 @@
-// Raw print jobs through libcups. VORN opens its own connection to the server with short
+// Print jobs through libcups. VORN opens its own connection to the server with short
 // timeouts and does every request on it: libcups's own default connection can wait far
 // longer than a user at a full-screen program will, for a server that accepts and never
 // answers.
@@ -12,13 +12,17 @@
 #include <cups/cups.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 // Every libcups function the printer layer calls.
 #define VORN_CUPS_FUNCTIONS(X) \
     X(cupsCancelJob2)          \
     X(cupsCreateJob)           \
+    X(cupsDoRequest)           \
     X(cupsEncryption)          \
     X(cupsFinishDocument)      \
     X(cupsFreeDests)           \
@@ -28,9 +32,18 @@
     X(cupsSetPasswordCB2)      \
     X(cupsStartDocument)       \
     X(cupsWriteRequestData)    \
+    X(httpAssembleURIf)        \
     X(httpClose)               \
     X(httpConnect2)            \
     X(httpSetTimeout)          \
+    X(ippAddString)            \
+    X(ippAddStrings)           \
+    X(ippDelete)               \
+    X(ippFindAttribute)        \
+    X(ippGetCount)             \
+    X(ippGetStatusCode)        \
+    X(ippGetString)            \
+    X(ippNewRequest)           \
     X(ippPort)
 
 // The functions as loaded, each with the type of its prototype.
@@ -80,6 +93,56 @@ bool takes_jobs(const CupsFunctions& cups, const cups_dest_t* dest) {
     return accepting == nullptr || std::strcmp(accepting, "true") == 0;
 }
 
+// What the queue says it prints.
+struct QueueFormats {
+    bool answered = false;
+    bool raw_queue = false;
+    std::vector<std::string> formats;
+};
+
+std::string printer_uri(const CupsFunctions& cups, const cups_dest_t* dest) {
+    const char* uri = cups.cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+    if (uri != nullptr) {
+        return uri;
+    }
+    char assembled[HTTP_MAX_URI] = "";
+    cups.httpAssembleURIf(HTTP_URI_CODING_ALL, assembled, sizeof assembled, "ipp", nullptr,
+                          "localhost", 0, "/printers/%s", dest->name);
+    return assembled;
+}
+
+// Get-Printer-Attributes: the document formats the queue takes and its make and model (a
+// raw queue's is "Local Raw Printer").
+QueueFormats ask_queue(const CupsFunctions& cups, http_t* http, const cups_dest_t* dest) {
+    static const char* const wanted[] = {"document-format-supported", "printer-make-and-model"};
+    ipp_t* request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                      printer_uri(cups, dest).c_str());
+    cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
+                       nullptr, wanted);
+    ipp_t* response = cups.cupsDoRequest(http, request, "/");  // frees the request
+    QueueFormats queue;
+    if (response == nullptr) {
+        return queue;
+    }
+    queue.answered = cups.ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
+    ipp_attribute_t* model =
+        cups.ippFindAttribute(response, "printer-make-and-model", IPP_TAG_ZERO);
+    const char* model_name = model != nullptr ? cups.ippGetString(model, 0, nullptr) : nullptr;
+    queue.raw_queue = model_name != nullptr && std::strcmp(model_name, "Local Raw Printer") == 0;
+    ipp_attribute_t* formats =
+        cups.ippFindAttribute(response, "document-format-supported", IPP_TAG_MIMETYPE);
+    const int count = formats != nullptr ? cups.ippGetCount(formats) : 0;
+    for (int i = 0; i < count; ++i) {
+        const char* format = cups.ippGetString(formats, i, nullptr);
+        if (format != nullptr) {
+            queue.formats.emplace_back(format);
+        }
+    }
+    cups.ippDelete(response);
+    return queue;
+}
+
 // A job whose document was cut off is cancelled on a connection of its own: the first one
 // is in the middle of a request that will never be finished.
 void cancel_on_new_connection(const CupsFunctions& cups, const char* name, int job_id) {
@@ -90,11 +153,12 @@ void cancel_on_new_connection(const CupsFunctions& cups, const char* name, int j
     }
 }
 
-// A raw job on the server; it owns its connection and its destination.
+// A job on the server; it owns its connection and its destination.
 class CupsJob final : public PrintJob {
   public:
-    CupsJob(const CupsFunctions& cups, http_t* http, cups_dest_t* dest, int job_id)
-        : cups_(cups), http_(http), dest_(dest), job_id_(job_id) {}
+    CupsJob(const CupsFunctions& cups, http_t* http, cups_dest_t* dest, int job_id,
+            DocumentFormat format)
+        : cups_(cups), http_(http), dest_(dest), job_id_(job_id), format_(format) {}
     ~CupsJob() override {
         cups_.cupsFreeDests(1, dest_);
         if (http_ != nullptr) {
@@ -104,6 +168,7 @@ class CupsJob final : public PrintJob {
     CupsJob(const CupsJob&) = delete;
     CupsJob& operator=(const CupsJob&) = delete;
 
+    DocumentFormat format() const override { return format_; }
     bool write(const char* bytes, std::size_t length) override {
         return cups_.cupsWriteRequestData(http_, bytes, length) == HTTP_STATUS_CONTINUE;
     }
@@ -126,22 +191,53 @@ class CupsJob final : public PrintJob {
     http_t* http_;
     cups_dest_t* dest_;
     int job_id_;
+    DocumentFormat format_;
 };
 
-CupsJob* start_raw_job(const CupsFunctions& cups, http_t* http, cups_dest_t* dest) {
+CupsJob* start_job(const CupsFunctions& cups, http_t* http, cups_dest_t* dest,
+                   DocumentFormat format) {
     const int job_id = cups.cupsCreateJob(http, dest->name, kJobTitle, 0, nullptr);
     if (job_id == 0) {
         return nullptr;
     }
-    if (cups.cupsStartDocument(http, dest->name, job_id, kJobTitle, CUPS_FORMAT_RAW, 1) !=
+    const char* mime_type = format == DocumentFormat::kPdf ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
+    if (cups.cupsStartDocument(http, dest->name, job_id, kJobTitle, mime_type, 1) !=
         HTTP_STATUS_CONTINUE) {
         cancel_on_new_connection(cups, dest->name, job_id);
         return nullptr;
     }
-    return new CupsJob(cups, http, dest, job_id);
+    return new CupsJob(cups, http, dest, job_id, format);
+}
+
+// The job for the queue: in the document it takes, when it takes one of the report's.
+CupsJob* start_job_for_queue(const CupsFunctions& cups, http_t* http, cups_dest_t* dest) {
+    const QueueFormats queue = ask_queue(cups, http, dest);
+    if (!queue.answered) {
+        return nullptr;
+    }
+    const std::optional<DocumentFormat> format =
+        document_format_for(queue.raw_queue, queue.formats);
+    return format ? start_job(cups, http, dest, *format) : nullptr;
 }
 
 }  // namespace
+
+std::optional<DocumentFormat> document_format_for(bool raw_queue,
+                                                  const std::vector<std::string>& formats) {
+    const auto takes = [&formats](const char* format) {
+        return std::find(formats.begin(), formats.end(), format) != formats.end();
+    };
+    if (raw_queue) {
+        return DocumentFormat::kRaw;
+    }
+    if (takes(CUPS_FORMAT_PDF)) {
+        return DocumentFormat::kPdf;
+    }
+    if (takes(CUPS_FORMAT_RAW) || takes("application/octet-stream")) {
+        return DocumentFormat::kRaw;
+    }
+    return std::nullopt;
+}
 
 CupsPrinter::CupsPrinter(const char* library)
     : library_(library), cups_(std::make_unique<CupsFunctions>()) {}
@@ -185,7 +281,7 @@ PrintJob* CupsPrinter::open_job() {
     cups_dest_t* dest = cups.cupsGetNamedDest(http, nullptr, nullptr);
     CupsJob* job = nullptr;
     if (dest != nullptr && takes_jobs(cups, dest)) {
-        job = start_raw_job(cups, http, dest);
+        job = start_job_for_queue(cups, http, dest);
     }
     if (job == nullptr) {
         if (dest != nullptr) {

@@ -8,8 +8,9 @@
 // blocking ppoll(), so an idle VORN costs no CPU.
 //
 // The user's locale decides what is sent: UTF-8 in a UTF-8 locale, and otherwise ASCII
-// only, frames in the terminal's line-drawing set, so that no byte above 0x7F (which a
-// terminal not in UTF-8 reads as a C1 control or a character of its own) reaches it.
+// only, frames in the terminal's line-drawing set where the terminal draws it with ASCII
+// bytes (else in '+', '-' and '|'), so that no byte above 0x7F (which a terminal not in
+// UTF-8 reads as a C1 control or a character of its own) reaches it.
 #include "platform/terminal.h"
 
 #include <curses.h>
@@ -70,6 +71,10 @@ class TerminalBackend final : public ConsoleBackend {
 
 SCREEN* terminal = nullptr;
 GlyphSet glyph_set = GlyphSet::kUnicode;
+// In ASCII: frames in the terminal's line-drawing set, which it draws with ASCII bytes.
+// (ncurses' own acs_map cannot tell: it holds the set's flag and letter for every
+// terminal, while the byte sent comes from the description's acsc.)
+bool use_line_drawing = false;
 int palette_size = 0;
 // Colour pairs are set up the first time a combination shows; 0 is none yet.
 short color_pairs[16][8];
@@ -95,15 +100,6 @@ GlyphSet choose_glyph_set() {
 
 bool shows_in_one_cell(char32_t code_point) {
     return wcwidth(static_cast<wchar_t>(code_point)) == 1;
-}
-
-// Whether the terminal draws `letter` of the line-drawing set with a byte of plain ASCII
-// (where it does not, ncurses would send its ASCII stand-in or, with an unusual
-// description, a byte above 0x7F).
-bool line_drawing_shows(char letter) {
-    const chtype mapped = acs_map[static_cast<unsigned char>(letter)];
-    return (mapped & A_ALTCHARSET) != 0 && (mapped & A_CHARTEXT) >= 0x20 &&
-           (mapped & A_CHARTEXT) < 0x7F;
 }
 
 bool terminal_too_small() {
@@ -371,7 +367,7 @@ cchar_t terminal_cell(const ScreenCell& cell) {
         attributes |= A_REVERSE;
     }
     wchar_t text[2] = {static_cast<wchar_t>(glyph.code_point), L'\0'};
-    if (glyph.line_drawing != 0 && line_drawing_shows(glyph.line_drawing)) {
+    if (glyph.line_drawing != 0 && use_line_drawing) {
         text[0] = static_cast<wchar_t>(glyph.line_drawing);
         attributes |= A_ALTCHARSET;
     }
@@ -387,22 +383,109 @@ std::string terminal_name() {
     return name != nullptr ? name : "";
 }
 
+// Strings of a description that neither VORN nor ncurses ever sends: what the keys send,
+// what initialises, resets or programs the terminal (tput's business), the printer, the
+// status line, the line-drawing map (whose bytes are checked on their own) and PuTTY's
+// way of showing PC characters.
+bool never_sent(const std::string& name) {
+    static const char* const kNames[] = {"is1", "is2", "is3",   "if",    "iprog", "rs1",  "rs2",
+                                         "rs3", "rf",  "pfkey", "pfloc", "pfx",   "pfxl", "pln",
+                                         "tsl", "fsl", "dsl",   "acsc",  "dispc"};
+    if (name[0] == 'k' || name.rfind("mc", 0) == 0) {
+        return true;
+    }
+    for (const char* never : kNames) {
+        if (name == never) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool has_byte_above_0x7f(const char* value) {
+    for (const char* p = value; *p != '\0'; ++p) {
+        if (static_cast<unsigned char>(*p) > 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether moving the cursor anywhere on VORN's screen sends a byte above 0x7F: terminals
+// that take the position as a byte of its own (Data General, Hazeltine) would be sent
+// 0x80 for row or column 0, since the terminal library cannot send a NUL there.
+bool moves_with_byte_above_0x7f() {
+    const char* cup = terminal_capability("cup");
+    const char* hpa = terminal_capability("hpa");
+    const char* vpa = terminal_capability("vpa");
+    for (int row = 0; row < kScreenRows; ++row) {
+        for (int column = 0; column < kScreenColumns; ++column) {
+            if (cup != nullptr && has_byte_above_0x7f(tiparm(cup, row, column))) {
+                return true;
+            }
+            if (row == 0 && hpa != nullptr && has_byte_above_0x7f(tiparm(hpa, column))) {
+                return true;
+            }
+        }
+        if (vpa != nullptr && has_byte_above_0x7f(tiparm(vpa, row))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first capability of the description that VORN or ncurses may send and that holds a
+// byte above 0x7F (the 8-bit controls of xterm-8bit, vt220-8bit and the like), or "".
+std::string capability_above_0x7f() {
+    if (moves_with_byte_above_0x7f()) {
+        return "cup";
+    }
+    std::vector<std::string> names = {"Ss", "Se"};  // VORN's own, beyond the standard ones
+    for (int i = 0; strnames[i] != nullptr; ++i) {
+        names.emplace_back(strnames[i]);
+    }
+    for (const std::string& name : names) {
+        const char* value = terminal_capability(name.c_str());
+        if (!never_sent(name) && value != nullptr && has_byte_above_0x7f(value)) {
+            return name;
+        }
+    }
+    return "";
+}
+
 // Whether the terminal's description is known and lets VORN draw a screen: a terminal that
-// cannot move its cursor (dumb, a printing terminal) cannot show one.
+// cannot move its cursor (dumb, a printing terminal) cannot show one. Outside a UTF-8
+// locale no byte above 0x7F may reach the terminal, so neither can one whose description
+// sends such bytes.
 bool terminal_can_show_screen() {
+    const std::string name = terminal_name();
+    if (name.empty()) {
+        std::fputs("vorn: cannot use this terminal: TERM is not set\n", stderr);
+        return false;
+    }
     int error = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
-        std::fprintf(stderr, "vorn: cannot use this terminal (TERM=%s)\n", terminal_name().c_str());
+        std::fprintf(stderr, "vorn: cannot use this terminal (TERM=%s)\n", name.c_str());
         return false;
     }
     const bool addressable = terminal_capability("cup") != nullptr;
+    const std::string eight_bit =
+        glyph_set == GlyphSet::kAscii ? capability_above_0x7f() : std::string();
     del_curterm(cur_term);
     if (!addressable) {
         std::fprintf(stderr,
                      "vorn: cannot use this terminal (TERM=%s): it cannot move its cursor\n",
-                     terminal_name().c_str());
+                     name.c_str());
+        return false;
     }
-    return addressable;
+    if (!eight_bit.empty()) {
+        std::fprintf(stderr,
+                     "vorn: cannot use this terminal (TERM=%s) outside a UTF-8 locale: its "
+                     "description sends bytes above 0x7F (%s)\n",
+                     name.c_str(), eight_bit.c_str());
+        return false;
+    }
+    return true;
 }
 
 // The questions VORN asks at start, in one go, answered before the device attributes that
@@ -455,6 +538,10 @@ bool start_terminal() {
         std::fprintf(stderr, "vorn: cannot use this terminal (TERM=%s)\n", terminal_name().c_str());
         return false;
     }
+    use_line_drawing =
+        glyph_set == GlyphSet::kAscii &&
+        line_drawing_in_ascii(terminal_capability("acsc"), terminal_capability("smacs"),
+                              terminal_capability("rmacs"));
     raw();
     noecho();
     nonl();

@@ -32,6 +32,40 @@ bool is_ascii(char32_t code_point) {
     return code_point >= 0x20 && code_point < 0x7F;
 }
 
+// A frame in plain ASCII: horizontal and vertical lines, and '+' for every corner, tee and
+// crossing.
+char32_t ascii_frame_character(char line_drawing) {
+    switch (line_drawing) {
+        case 'q':
+            return U'-';
+        case 'x':
+            return U'|';
+        default:
+            return U'+';
+    }
+}
+
+bool all_ascii(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (static_cast<unsigned char>(*p) > 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The byte that `acsc` maps a line-drawing character to (the last pair wins, as in the
+// terminal library), or 0.
+unsigned char acsc_byte(const char* acsc, char line_drawing) {
+    unsigned char mapped = 0;
+    for (const char* p = acsc; p[0] != '\0' && p[1] != '\0'; p += 2) {
+        if (p[0] == line_drawing) {
+            mapped = static_cast<unsigned char>(p[1]);
+        }
+    }
+    return mapped;
+}
+
 }  // namespace
 
 TerminalColors terminal_colors(unsigned char attr, int palette_size) {
@@ -56,7 +90,24 @@ TerminalGlyph terminal_glyph(unsigned char byte, GlyphSet set, bool (*representa
         return TerminalGlyph{code_point, 0};
     }
     if (set == GlyphSet::kAscii) {
-        return TerminalGlyph{static_cast<char32_t>(cp437_to_ascii(byte)), line_drawing_for(byte)};
+        const char line_drawing = line_drawing_for(byte);
+        const char32_t stand_in = line_drawing != 0 ? ascii_frame_character(line_drawing)
+                                                    : static_cast<char32_t>(cp437_to_ascii(byte));
+        return TerminalGlyph{stand_in, line_drawing};
     }
     return TerminalGlyph{representable(code_point) ? code_point : U'?', 0};
+}
+
+bool line_drawing_in_ascii(const char* acsc, const char* enter, const char* exit) {
+    if (acsc == nullptr || enter == nullptr || exit == nullptr || !all_ascii(enter) ||
+        !all_ascii(exit)) {
+        return false;
+    }
+    for (const char line_drawing : kLineDrawing) {
+        const unsigned char mapped = acsc_byte(acsc, line_drawing);
+        if (mapped < 0x20 || mapped >= 0x7F) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -12,20 +12,14 @@
 
 namespace {
 
-constexpr long kEscapeDelayMs = 25;
+// A sequence split by a slow or jittery link (ssh, a serial line) must stay one key: a
+// false ESC at the main menu ends VORN, while 100 ms more on a real ESC is barely felt
+// (vim's ttimeoutlen is 100 ms as well).
+constexpr long kEscapeDelayMs = 100;
 constexpr long kLongestEscapeDelayMs = 10000;
 constexpr char kDeviceAttributesRequest[] = "\x1b[c";
 
 std::unique_ptr<KeyDecoder> decoder;
-
-long escape_delay_ms() {
-    const char* setting = std::getenv("ESCDELAY");
-    if (setting == nullptr) {
-        return kEscapeDelayMs;
-    }
-    const long delay = std::strtol(setting, nullptr, 10);
-    return delay >= 0 && delay <= kLongestEscapeDelayMs ? delay : kEscapeDelayMs;
-}
 
 // Reads what the terminal has sent, without waiting, into the decoder. Nothing to read
 // where the terminal is gone: that is a hang-up.
@@ -50,8 +44,18 @@ void wait_for_input(long until_ms) {
 
 }  // namespace
 
+long escape_delay_ms(const char* setting) {
+    if (setting == nullptr) {
+        return kEscapeDelayMs;
+    }
+    char* end = nullptr;
+    const long delay = std::strtol(setting, &end, 10);
+    const bool whole_number = end != setting && *end == '\0';
+    return whole_number && delay >= 0 && delay <= kLongestEscapeDelayMs ? delay : kEscapeDelayMs;
+}
+
 void input_start(KeyDecoder::Charset charset) {
-    decoder = std::make_unique<KeyDecoder>(charset, escape_delay_ms());
+    decoder = std::make_unique<KeyDecoder>(charset, escape_delay_ms(std::getenv("ESCDELAY")));
 }
 
 int input_next_key() {

@@ -7,8 +7,11 @@
 
 #include "platform/key_decoder.h"
 
-// Starts taking keys, read in `charset`. ESC on its own counts after 25 ms, or after the
-// ESCDELAY milliseconds of the environment, as in other programs on the terminal library.
+// How long ESC waits for the rest of a sequence, in milliseconds: 100, or `setting` (the
+// ESCDELAY of the environment, as in other programs on the terminal library, or nullptr)
+// where it is a whole number from 0 to 10000.
+long escape_delay_ms(const char* setting);
+// Starts taking keys, read in `charset`, ESC after the delay ESCDELAY sets.
 void input_start(KeyDecoder::Charset charset);
 // The next key typed and not yet taken, or kNoKey.
 int input_next_key();

@@ -104,7 +104,9 @@ bool can_scroll(const ScreenScroll& scroll) {
 // ncurses keeps a fingerprint of every row it believes the terminal shows and scrolls whole
 // rows where they match the new screen's rows at another place. The rows moved here behind
 // its back still have their old fingerprints; a change of size (and back) makes it take
-// new ones from its picture.
+// new ones from its picture. (Without them the screen still comes out right, but ncurses
+// moves rows that did not move and writes them again: a scroll of the results view costs
+// about eight times the bytes.)
 void renew_row_fingerprints() {
     const int rows_now = LINES;
     const int columns_now = COLS;

@@ -1,15 +1,21 @@
 // The printed report: the title box, the assay header and one line per sample, sent to the
-// printer as raw bytes (CR LF line ends, code page 437 frame bytes, a final form feed).
+// printer as raw bytes (CR LF line ends, code page 437 frame bytes, a final form feed), or,
+// to a printer that takes documents, typeset as a PDF on the system's paper.
 #include <string>
 
 #include "calc/calc.h"
+#include "core/cp437.h"
 #include "core/dos_text.h"
 #include "core/fold_calculation.h"
 #include "core/report_text.h"
+#include "platform/paper_size.h"
 #include "platform/printer.h"
+#include "platform/wall_clock.h"
+#include "reports/report_pdf.h"
 #include "reports/reports.h"
 #include "shell/dataset.h"
 #include "shell/shell.h"
+#include "vorn_version.h"
 
 namespace {
 
@@ -22,6 +28,16 @@ std::string printer_bytes() {
         assay, vorn::calculate_folds(assay, settings_of_data_set()), ds.filename_out));
     bytes += kFormFeed;
     return bytes;
+}
+
+// The same report typeset for a printer that takes PDF; empty when it cannot be made.
+std::string printer_pdf() {
+    const vorn::Assay assay = assay_of_data_set();
+    const vorn::FoldResults results = vorn::calculate_folds(assay, settings_of_data_set());
+    const vorn::TypesetReport report{vorn::report_lines(assay, results, ds.filename_out), {}, {}};
+    const vorn::PdfInfo info{cp437_to_utf8(ds.filename_out), std::string("vorn ") + kVornVersion,
+                             utc_now_iso8601()};
+    return vorn::report_pdf({report}, system_paper_size(), info);
 }
 
 void save_first_dialog() {
@@ -44,8 +60,9 @@ void printer_dialog() {
 
 // Sends the whole report; false when the printer refused it.
 bool print_report() {
-    const std::string bytes = printer_bytes();
-    if (!printer_write(ds.fp4, bytes.data(), bytes.size())) {
+    const std::string bytes =
+        printer_format(ds.fp4) == DocumentFormat::kPdf ? printer_pdf() : printer_bytes();
+    if (bytes.empty() || !printer_write(ds.fp4, bytes.data(), bytes.size())) {
         printer_abandon(ds.fp4);
         ds.fp4 = nullptr;
         return false;

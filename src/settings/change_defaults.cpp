@@ -39,9 +39,12 @@ void refuse_volumes(const char* first_line, int first_column, const char* second
 
 // Saves the settings just changed. When the file cannot be written the change is taken
 // back, so that the settings in effect are always those in the file, and the data set in
-// memory is kept.
-bool save_changed_settings(double old_added, double old_removed, int old_color) {
-    if (try_write_defaults()) {
+// memory is kept. A file in place whose new name the disk did not confirm counts as saved:
+// *not_synced tells the caller to say so once its own screen is done.
+bool save_changed_settings(double old_added, double old_removed, int old_color, bool* not_synced) {
+    const WriteOutcome outcome = try_write_defaults();
+    *not_synced = outcome == WriteOutcome::kNotSynced;
+    if (outcome != WriteOutcome::kNotWritten) {
         return true;
     }
     ds.t_added = old_added;
@@ -101,7 +104,8 @@ void change_volumes() {
     ds.t_added = t_added_temp;
     ds.t_removed = t_removed_temp;
     write_at(28, 12, "Saving new settings...");
-    if (!save_changed_settings(old_added, old_removed, ds.background_color)) {
+    bool not_synced = false;
+    if (!save_changed_settings(old_added, old_removed, ds.background_color, &not_synced)) {
         return;
     }
     write_at(50, 12, "Done");
@@ -109,6 +113,9 @@ void change_volumes() {
     show_volumes(17);
     con_goto(27, 21);
     pause_me(1);
+    if (not_synced) {
+        not_synced_dialog("defaults.vrn");
+    }
 }
 
 void change_color() {
@@ -138,12 +145,16 @@ void change_color() {
     const int old_color = ds.background_color;
     ds.background_color = tmp1_int;
     write_at(28, 18, "Saving new settings...");
-    if (!save_changed_settings(ds.t_added, ds.t_removed, old_color)) {
+    bool not_synced = false;
+    if (!save_changed_settings(ds.t_added, ds.t_removed, old_color, &not_synced)) {
         return;
     }
     write_at(50, 18, "Done");
     con_goto(28, 20);
     pause_me(1);
+    if (not_synced) {
+        not_synced_dialog("defaults.vrn");
+    }
     restore_screen();
 }
 

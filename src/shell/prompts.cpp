@@ -88,6 +88,18 @@ void write_failed_dialog(const char* rw, const char* file_name) {
     restore_screen();
 }
 
+void not_synced_dialog(const char* file_name) {
+    make_window();
+    char saved[64];
+    std::snprintf(saved, sizeof saved, "%s was saved,", file_name);
+    write_at((40 - static_cast<int>(std::strlen(saved))) / 2 + 1, 4, saved);
+    write_at(3, 5, "but the disk did not confirm it:");
+    write_at(2, 6, "the change may not survive a power cut");
+    write_at(9, 8, "Press ENTER to continue");
+    pause_me(0);
+    restore_screen();
+}
+
 void read_field(int x, int y, int width, char* buffer) {
     blank_at(x, y, width);
     con_flush_keys();

@@ -41,6 +41,9 @@ void nothing_entered_dialog(int question_column, const char* question);
 // A dialog that cannot write a file but must not end the program: the dialog box with
 // "Error has occured while attempting to <rw>" and the file name, then a wait for ENTER.
 void write_failed_dialog(const char* rw, const char* file_name);
+// A file was saved, but the disk did not confirm its new name: the dialog box says that the
+// change may not survive a power cut, then waits for ENTER. The save counts as done.
+void not_synced_dialog(const char* file_name);
 
 // A horizontal frame line from the cursor: `left`, `middle_count` double lines, `right`.
 void frame_line(int left, int right, int middle_count);

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Prints VORN's report through a private CUPS server and compares the bytes that reach the
-# queue's device with the report format.
+# Prints VORN's report through a private CUPS server and compares what reaches the queue's
+# device with the report.
 #
 # The server listens on a socket of its own in a temporary directory, with its own
-# configuration, and has one raw queue whose device is a tiny backend of ours that copies
-# the job to a file. The test binary prints through VORN's printer layer (the
-# PrivateCupsTest cases, which run only here), and this script checks what came out, then
-# stops the server. A stopped queue and one that rejects jobs must give the printer dialog.
+# configuration, and has raw queues and a queue that takes PDF only (as a driverless
+# printer's does), each with a tiny backend of ours as its device that copies the job to a
+# file. The test binary prints through VORN's printer layer (the PrivateCupsTest cases,
+# which run only here), and this script checks what came out, then stops the server: the
+# raw queues get the report's bytes unchanged, the PDF queue a PDF whose text holds the
+# report's lines. A stopped queue and one that rejects jobs must give the printer dialog.
 #
 # Usage: private_cups_print.sh <path of vorn_tests> <the report fixture it prints>
 set -euo pipefail
@@ -19,7 +21,7 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: the private CUPS server runs its backend as root"
     exit 77
 fi
-for tool in cupsd lpadmin lpstat cupsdisable cupsenable cupsreject cupsaccept; do
+for tool in cupsd lpadmin lpstat cupsdisable cupsenable cupsreject cupsaccept pdftotext iconv; do
     if ! command -v "$tool" >/dev/null && [ ! -x "/usr/sbin/$tool" ]; then
         echo "skipped: $tool is not installed"
         exit 77
@@ -124,6 +126,42 @@ wait_until "the private CUPS server" server_running
 
 lpadmin -p vornraw -E -v "capture:$dir/out.bin" -m raw 2>/dev/null
 lpadmin -p vornother -E -v "capture:$dir/other.bin" -m raw 2>/dev/null
+# A printer that takes PDF and nothing else: the PPD's one filter passes PDF on unchanged.
+cat >"$dir/vornpdf.ppd" <<'EOF'
+*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "VORNPDF.PPD"
+*Manufacturer: "VORN"
+*Product: "(VORN test PDF printer)"
+*ModelName: "VORN test PDF printer"
+*ShortNickName: "VORN test PDF printer"
+*NickName: "VORN test PDF printer"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*cupsFilter2: "application/pdf application/pdf 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "18 18 577 824"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+EOF
+lpadmin -p vornpdf -E -v "capture:$dir/pdf.bin" -P "$dir/vornpdf.ppd" 2>/dev/null
 lpadmin -d vornraw
 
 run_case() {
@@ -141,6 +179,15 @@ lpstat -W completed -o vornraw | grep -q "vornraw-1 "
 PRINTER=vornother run_case PrintsTheReportThroughTheDefaultQueue
 wait_until "the print job on the other queue" job_done vornother other.bin
 cmp "$fixture" "$dir/other.bin"
+
+# A queue that takes PDF: the report typeset, holding the report's lines. pdftotext sets
+# the lines out in columns of its own reckoning, so the lines are compared word by word.
+words_of_lines() { tr -d '\r\f' | sed -e 's/^ *//' -e 's/ *$//' -e 's/  */ /g' | grep -v '^$'; }
+PRINTER=vornpdf run_case PrintsTheReportThroughTheDefaultQueue
+wait_until "the print job on the PDF queue" job_done vornpdf pdf.bin
+[ "$(head -c 5 "$dir/pdf.bin")" = "%PDF-" ]
+diff <(iconv -f CP437 -t UTF-8 "$fixture" | words_of_lines) \
+    <(pdftotext -layout -enc UTF-8 "$dir/pdf.bin" - | words_of_lines)
 
 # A queue that will not print now: the printer dialog, and no job left behind.
 cupsdisable vornraw

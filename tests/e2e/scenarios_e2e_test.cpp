@@ -127,6 +127,37 @@ class ScenarioEndToEnd : public ::testing::Test {
         return prompt_shown;
     }
 
+    // The cursor shown, at (column, row) of the screen.
+    ::testing::AssertionResult cursor_at(int column, int row) {
+        if (term.cursor_visible() && term.cursor_column() == column && term.cursor_row() == row) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "the cursor is " << (term.cursor_visible() ? "shown" : "hidden") << " at "
+               << term.cursor_column() << "," << term.cursor_row() << ", not shown at " << column
+               << "," << row << "\n"
+               << term.screen_dump();
+    }
+
+    // Waits for a prompt whose line is read from (field_column, field_row): the cursor
+    // stands there, and moves on a cell with each character typed; then ENTER.
+    ::testing::AssertionResult answer_in(int column, int row, const std::string& prompt,
+                                         int field_column, int field_row,
+                                         const std::string& typed) {
+        ::testing::AssertionResult ok = shown(column, row, prompt);
+        ok = ok ? cursor_at(field_column, field_row) : ok;
+        if (ok) {
+            term.send_text(typed);
+            const int end_column = field_column + cell_count(typed);
+            term.wait_for([&] { return term.cursor_column() == end_column; });
+            ok = cursor_at(end_column, field_row);
+        }
+        if (ok) {
+            term.send_key(TermKey::kEnter);
+        }
+        return ok;
+    }
+
     ::testing::AssertionResult start_at_menu() {
         if (!term.start(VORN_BINARY, {}, directory.path())) {
             return ::testing::AssertionFailure() << "no pseudo-terminal";
@@ -145,22 +176,24 @@ class ScenarioEndToEnd : public ::testing::Test {
                                           const std::vector<TypedSample>& samples,
                                           const std::string& basal_level) {
         term.send_text("1");
-        ::testing::AssertionResult ok = answer(33, 12, "Enter cell line ", cell_line);
-        ok = ok ? answer(32, 12, "Enter target name ", target) : ok;
-        ok = ok ? answer(27, 12, "Enter counts from the blank", blank) : ok;
+        ::testing::AssertionResult ok = answer_in(33, 12, "Enter cell line ", 35, 14, cell_line);
+        ok = ok ? answer_in(32, 12, "Enter target name ", 35, 14, target) : ok;
+        ok = ok ? answer_in(27, 12, "Enter counts from the blank", 36, 14, blank) : ok;
         const int count = static_cast<int>(samples.size());
         for (int k = 0; k <= count && ok; ++k) {
             const std::string number = std::to_string(k + 1);
             const std::string name = k < count ? samples[k].name : "";
-            ok = answer(24, 9, "Enter designation for sample # " + number, name);
+            ok = answer_in(24, 9, "Enter designation for sample # " + number, 32, 13, name);
             if (ok && k < count) {
                 // The counts prompt stands centred on the screen.
                 const std::string prompt = "Enter counts for " + name;
                 const int column = (80 - static_cast<int>(prompt.size())) / 2;
-                ok = answer(column, 16, prompt, samples[k].counts);
+                ok = answer_in(column, 16, prompt, 35, 18, samples[k].counts);
             }
         }
-        ok = ok ? answer(21, 13, "Which entry number is basal level?: ", basal_level) : ok;
+        // No field: the answer is echoed right after the prompt.
+        ok = ok ? answer_in(21, 13, "Which entry number is basal level?: ", 57, 13, basal_level)
+                : ok;
         return ok ? at_menu() : ok;
     }
 
@@ -229,9 +262,9 @@ class ScenarioEndToEnd : public ::testing::Test {
 TEST_F(ScenarioEndToEnd, TypedDataSetSavedByKey6ThenEscapeEndsWithoutAQuestion) {
     ASSERT_TRUE(start_at_menu());
     term.send_text("1");
-    ASSERT_TRUE(answer(33, 12, "Enter cell line ", "HeLa"));
-    ASSERT_TRUE(answer(32, 12, "Enter target name ", "pCAT3"));
-    ASSERT_TRUE(answer(27, 12, "Enter counts from the blank", "12.5"));
+    ASSERT_TRUE(answer_in(33, 12, "Enter cell line ", 35, 14, "HeLa"));
+    ASSERT_TRUE(answer_in(32, 12, "Enter target name ", 35, 14, "pCAT3"));
+    ASSERT_TRUE(answer_in(27, 12, "Enter counts from the blank", 36, 14, "12.5"));
     ASSERT_TRUE(shown(24, 9, "Enter designation for sample # 1"));
     expect_text(29, 11, "or press ENTER if done");
     ASSERT_TRUE(answer(24, 9, "Enter designation for sample # 1", "ctrl"));
@@ -248,14 +281,18 @@ TEST_F(ScenarioEndToEnd, TypedDataSetSavedByKey6ThenEscapeEndsWithoutAQuestion) 
     term.send_text("6");
     ASSERT_TRUE(shown(33, 11, "Enter file name"));
     expect_colors(33, 11, kWhite, kRed);
+    EXPECT_TRUE(cursor_at(37, 13));
     // Backspace and the Left key each take back the last character typed.
     term.send_text("exq");
     term.send_key(TermKey::kBackspace);
+    ASSERT_TRUE(term.wait_for([&] { return term.text_at(39, 13, 1) == " "; }));
+    EXPECT_TRUE(cursor_at(39, 13));
     term.send_text("pz");
     term.send_key(TermKey::kLeft);
     term.send_text("1.dat");
     ASSERT_TRUE(shown(37, 13, "exp1.dat"));
     expect_colors(37, 13, kBlack, kWhiteBackground);
+    EXPECT_TRUE(cursor_at(45, 13));
     term.send_key(TermKey::kEnter);
     ASSERT_TRUE(at_menu());
 
@@ -345,6 +382,7 @@ TEST_F(ScenarioEndToEnd, ResultsFileChosenWithTheArrowsLoadsAndKey7ChangesTheBac
     term.send_text("1");
     ASSERT_TRUE(shown(2, 1, "ENTER to open"));
     expect_list(1, 1);
+    EXPECT_FALSE(term.cursor_visible());  // a list, not a line: no cursor
 
     // To the last file: the list moves up one row for each of the last two.
     for (int i = 1; i < kRunFiles; ++i) {
@@ -403,6 +441,7 @@ TEST_F(ScenarioEndToEnd, CountCorrectedInTheReviewShowsInTheResults) {
     term.send_text("3");
     ASSERT_TRUE(shown(1, 1, " CHANGE:   1)Cell line"));
     expect_text(2, 5, review_row(3, "FSK", 24.00));
+    EXPECT_FALSE(term.cursor_visible());
 
     // A header edit puts back the cells under its window: only the target on row 23 changes.
     const std::vector<std::string> before = snapshot();
@@ -410,18 +449,19 @@ TEST_F(ScenarioEndToEnd, CountCorrectedInTheReviewShowsInTheResults) {
     ASSERT_TRUE(shown(33, 9, "CHANGE TARGET"));
     expect_colors(33, 9, kBlack, kGreen);
     expect_text(26, 11, "Current target name is pCAT3");
-    ASSERT_TRUE(answer(33, 13, "Enter new name:", "pCAT4"));
+    ASSERT_TRUE(answer_in(33, 13, "Enter new name:", 36, 15, "pCAT4"));
     ASSERT_TRUE(shown(38, 23, "pCAT4"));
+    EXPECT_FALSE(term.cursor_visible());
     std::vector<std::string> expected = before;
     expected[22] = snapshot()[22];
     EXPECT_EQ(snapshot(), expected);
     expect_text(30, 23, "TARGET: pCAT4       COUNTS FROM BLANK: 40.00");
 
     term.send_text("4");
-    ASSERT_TRUE(answer(28, 12, "Enter sample number: ", "3"));
+    ASSERT_TRUE(answer_in(28, 12, "Enter sample number: ", 49, 12, "3"));
     ASSERT_TRUE(shown(27, 11, "Current CPM's for entry # 3"));
     expect_text(34, 12, "(FSK) = 24.00");
-    ASSERT_TRUE(answer(33, 13, "Enter new value:", "440"));
+    ASSERT_TRUE(answer_in(33, 13, "Enter new value:", 37, 15, "440"));
     // The review starts again from entry 1 with the new value.
     ASSERT_TRUE(shown(49, 5, "   440.00"));
     expect_text(2, 3, review_row(1, "ctrl", 200.00));
@@ -462,13 +502,13 @@ TEST_F(ScenarioEndToEnd, ProtocolAddedThenLoadedAsksOnlyForTheCounts) {
     term.send_text("2");
     ASSERT_TRUE(shown(33, 14, "3)  Add protocol"));
     term.send_text("3");
-    ASSERT_TRUE(answer(26, 11, "Enter filename for new protocol", "assay.x"));
-    ASSERT_TRUE(answer(27, 12, "Enter cell line (optional) ", "HeLa"));
-    ASSERT_TRUE(answer(26, 12, "Enter target name (optional) ", ""));
-    ASSERT_TRUE(answer(24, 12, "Enter designation for the sample # 1", "ctrl"));
+    ASSERT_TRUE(answer_in(26, 11, "Enter filename for new protocol", 37, 13, "assay.x"));
+    ASSERT_TRUE(answer_in(27, 12, "Enter cell line (optional) ", 35, 14, "HeLa"));
+    ASSERT_TRUE(answer_in(26, 12, "Enter target name (optional) ", 35, 14, ""));
+    ASSERT_TRUE(answer_in(24, 12, "Enter designation for the sample # 1", 34, 14, "ctrl"));
     ASSERT_TRUE(answer(24, 12, "Enter designation for the sample # 2", "TPA"));
     ASSERT_TRUE(answer(24, 12, "Enter designation for the sample # 3", "FSK"));
-    ASSERT_TRUE(answer(24, 12, "Enter designation for the sample # 4", ""));
+    ASSERT_TRUE(answer_in(24, 12, "Enter designation for the sample # 4", 34, 14, ""));
     ASSERT_TRUE(answer(21, 13, "Which entry number is basal level?: ", "1"));
     ASSERT_TRUE(at_menu());
     EXPECT_EQ(read_file("ASSAY.VRP"),
@@ -491,14 +531,15 @@ TEST_F(ScenarioEndToEnd, ProtocolAddedThenLoadedAsksOnlyForTheCounts) {
     expect_text(24, 8, "  #   3    FSK ");
     EXPECT_EQ(term.text_at(24, 9, 15), std::string(15, ' '));
     expect_text(24, 22, "Protocol ASSAY.VRP contains 3 sample names");
+    EXPECT_FALSE(term.cursor_visible());
     term.send_key(TermKey::kEnter);
 
     // The target was left out of the protocol, so it is asked; the cell line is not.
-    ASSERT_TRUE(answer(32, 12, "Enter target name ", "pCAT3"));
-    ASSERT_TRUE(answer(27, 12, "Enter counts from the blank", "40"));
-    ASSERT_TRUE(answer(29, 10, "Enter counts for ctrl", "200"));
+    ASSERT_TRUE(answer_in(32, 12, "Enter target name ", 35, 14, "pCAT3"));
+    ASSERT_TRUE(answer_in(27, 12, "Enter counts from the blank", 36, 14, "40"));
+    ASSERT_TRUE(answer_in(29, 10, "Enter counts for ctrl", 35, 13, "200"));
     ASSERT_TRUE(answer(30, 10, "Enter counts for TPA", "680"));
-    ASSERT_TRUE(answer(30, 10, "Enter counts for FSK", "120"));
+    ASSERT_TRUE(answer_in(30, 10, "Enter counts for FSK", 35, 13, "120"));
     ASSERT_TRUE(at_menu());
 
     term.send_text("4");

@@ -469,21 +469,30 @@ class TerminalScrolls : public ::testing::Test {
     }
 
     // Presses `key` `presses` times in every session, waits until `shown` holds, and
-    // compares the screens with the first session's.
+    // compares the screens with the first session's. The scrolls VORN makes the terminal do
+    // itself must cost no more bytes than those ncurses finds in the same terminal with the
+    // margins refused (they cost several times more where ncurses is left with the wrong
+    // idea of which rows moved).
     void walk(TermKey key, int presses, const std::function<bool(const VtermSession&)>& shown) {
         std::string first_screen;
+        std::vector<std::size_t> walk_bytes;
         for_each_session([&](VtermSession& term) {
+            term.mark();
             for (int press = 0; press < presses; ++press) {
                 term.send_key(key);
             }
             ASSERT_TRUE(term.wait_for([&] { return shown(term); })) << term.screen_dump();
             term.drain();
+            walk_bytes.push_back(term.bytes_since_mark());
             if (first_screen.empty()) {
                 first_screen = term.screen_and_colours_dump();
             } else {
                 EXPECT_EQ(term.screen_and_colours_dump(), first_screen);
             }
         });
+        ASSERT_EQ(walk_bytes.size(), 3u);
+        EXPECT_LE(walk_bytes[0], walk_bytes[1])
+            << "bytes with margins, and with them refused, for " << presses << " presses";
     }
 
     // The terminal was asked about margins as the set-up says; where they are there, the
@@ -689,6 +698,35 @@ TEST_F(TerminalEndToEnd, WithoutAUtf8LocaleNoByteAbove0x7FIsSent) {
     expect_terminal_restored();
 }
 
+// The descriptions of PC consoles (ansi, pcansi, cons25) send the lines of the terminal's
+// line-drawing set as code page 437 bytes: without a UTF-8 locale VORN draws its frames in
+// plain ASCII there.
+TEST_F(TerminalEndToEnd, WithoutAUtf8LocaleAPcConsoleGetsAsciiFrames) {
+    for (const char* type : {"ansi", "pcansi", "cons25"}) {
+        SCOPED_TRACE(type);
+        VtermSession console;
+        console.not_in_utf8();
+        ASSERT_TRUE(console.start(vorn_binary(), {std::string("TERM=") + type, "LC_ALL=C"},
+                                  directory.path()));
+        ASSERT_TRUE(console.wait_for_text(35, 4, "[ MAIN MENU ]", kMenuTimeoutMs))
+            << console.screen_dump();
+        EXPECT_EQ(console.text_at(11, 3, 60), "+" + std::string(58, '-') + "+");
+        EXPECT_EQ(console.text_at(11, 4, 60),
+                  "+" + std::string(23, '-') + "[ MAIN MENU ]" + std::string(22, '-') + "+");
+        EXPECT_EQ(console.text_at(11, 12, 1), "|");
+        EXPECT_EQ(console.text_at(70, 12, 1), "|");
+        console.send_key(TermKey::kEscape);
+        const int status = console.wait_exit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const std::string& output = console.output();
+        const auto above_0x7f = std::find_if(output.begin(), output.end(), [](char c) {
+            return static_cast<unsigned char>(c) > 0x7F;
+        });
+        EXPECT_EQ(above_0x7f, output.end()) << "at byte " << (above_0x7f - output.begin());
+    }
+}
+
 // A key that the terminal sends as an escape sequence VORN does not take for a PC key, or
 // Alt with a key, is one invalid key at the menu, never ESC; and an answer of the
 // terminal's that comes at the menu is no key at all.
@@ -732,6 +770,17 @@ TEST_F(TerminalEndToEnd, ADumbTerminalIsRefused) {
             << dumb.screen_dump();
         EXPECT_TRUE(dumb.line_modes_cooked());
     }
+}
+
+// Without TERM there is no terminal type to look up, and the message says just that.
+TEST_F(TerminalEndToEnd, WithoutTermTheMessageSaysItIsNotSet) {
+    ASSERT_TRUE(term.start(vorn_binary(), {"TERM"}, directory.path()));
+    const int status = term.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(term.row_text(1).substr(0, 47), "vorn: cannot use this terminal: TERM is not set")
+        << term.screen_dump();
+    EXPECT_TRUE(term.line_modes_cooked());
 }
 
 }  // namespace

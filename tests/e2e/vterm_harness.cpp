@@ -273,6 +273,18 @@ void VtermSession::drain() {
     }
 }
 
+int VtermSession::cursor_column() const {
+    VTermPos position;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &position);
+    return position.col + 1;
+}
+
+int VtermSession::cursor_row() const {
+    VTermPos position;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &position);
+    return position.row + 1;
+}
+
 bool VtermSession::wait_for(const std::function<bool()>& condition, int timeout_ms) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {

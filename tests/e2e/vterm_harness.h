@@ -117,6 +117,9 @@ class VtermSession {
     // Terminal modes the program has set.
     bool altscreen() const { return altscreen_; }
     bool cursor_visible() const { return cursor_visible_; }
+    // Where the terminal's cursor stands (shown or not), positions from 1.
+    int cursor_column() const;
+    int cursor_row() const;
     int cursor_shape() const { return cursor_shape_; }  // a VTERM_PROP_CURSORSHAPE_ value
     // True when the line discipline is back to cooked input with echo.
     bool line_modes_cooked() const;

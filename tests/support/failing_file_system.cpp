@@ -3,6 +3,7 @@
 #include <cerrno>
 
 bool FailingFileSystem::fails_now(const char* call) {
+    calls_.emplace_back(call);
     if (++steps_ != failing_step_) {
         return false;
     }
@@ -12,6 +13,7 @@ bool FailingFileSystem::fails_now(const char* call) {
 }
 
 int FailingFileSystem::open(const char* path, int flags) {
+    calls_.push_back(std::string("open ") + path);
     return system_file_system().open(path, flags);
 }
 
@@ -27,6 +29,14 @@ bool FailingFileSystem::stat(const char* path, struct stat& status) {
     return system_file_system().stat(path, status);
 }
 
+bool FailingFileSystem::lstat(const char* path, struct stat& status) {
+    return system_file_system().lstat(path, status);
+}
+
+std::string FailingFileSystem::real_path(const char* path) {
+    return system_file_system().real_path(path);
+}
+
 bool FailingFileSystem::may_write(const char* path) {
     return system_file_system().may_write(path);
 }
@@ -36,6 +46,19 @@ int FailingFileSystem::make_temporary(std::string& path_template) {
         return -1;
     }
     const int fd = system_file_system().make_temporary(path_template);
+    written_fds_.insert(fd);
+    return fd;
+}
+
+bool FailingFileSystem::change_owner(int fd, uid_t owner, gid_t group) {
+    return !fails_now("change_owner") && system_file_system().change_owner(fd, owner, group);
+}
+
+int FailingFileSystem::open_stream(const char* path) {
+    if (fails_now("open_stream")) {
+        return -1;
+    }
+    const int fd = system_file_system().open_stream(path);
     written_fds_.insert(fd);
     return fd;
 }

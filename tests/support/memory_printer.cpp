@@ -5,10 +5,14 @@
 namespace {
 
 PrinterFault next_fault = PrinterFault::kNone;
+DocumentFormat job_format = DocumentFormat::kRaw;
 
 class MemoryJob final : public PrintJob {
   public:
-    MemoryJob(std::string& sink, PrinterFault fault) : sink_(sink), fault_(fault) {}
+    MemoryJob(std::string& sink, PrinterFault fault, DocumentFormat format)
+        : sink_(sink), fault_(fault), format_(format) {}
+
+    DocumentFormat format() const override { return format_; }
 
     bool write(const char* bytes, std::size_t length) override {
         if (fault_ == PrinterFault::kWrite) {
@@ -29,6 +33,7 @@ class MemoryJob final : public PrintJob {
   private:
     std::string& sink_;
     PrinterFault fault_;
+    DocumentFormat format_;
     std::string bytes_;
 };
 
@@ -39,7 +44,7 @@ class MemoryPrinter final : public PrinterBackend {
     PrintJob* open_job() override {
         const PrinterFault fault = next_fault;
         next_fault = PrinterFault::kNone;
-        return new MemoryJob(*sink, fault);
+        return new MemoryJob(*sink, fault, job_format);
     }
 };
 
@@ -54,4 +59,8 @@ void printer_print_into(std::string* sink) {
 
 void printer_fail_next_job(PrinterFault fault) {
     next_fault = fault;
+}
+
+void printer_take_pdf(bool pdf) {
+    job_format = pdf ? DocumentFormat::kPdf : DocumentFormat::kRaw;
 }

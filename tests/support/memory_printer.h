@@ -10,3 +10,5 @@ void printer_print_into(std::string* sink);
 // The next job fails, at its first write or when it is finished.
 enum class PrinterFault { kNone, kWrite, kClose };
 void printer_fail_next_job(PrinterFault fault);
+// Jobs from now on say they take PDF (true) or raw bytes (false, as at the start).
+void printer_take_pdf(bool pdf);

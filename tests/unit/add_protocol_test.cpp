@@ -209,9 +209,15 @@ TEST_F(AddProtocolTest, FailedWriteShowsTheDialogAndReturns) {
         [&](const FailedStep& step) {
             EXPECT_FALSE(result.exited) << step.call;
             EXPECT_TRUE(result.waiting) << step.call;
-            EXPECT_TRUE(text_at(22, 11, "Error has occured while attempting to"));
-            EXPECT_TRUE(text_at(33, 12, "create TEST.VRP")) << screen_row(12);
-            if (!step.after_rename()) {
+            if (step.after_rename()) {
+                // The protocol is in place: saved, with the note that the disk did not
+                // confirm it.
+                EXPECT_TRUE(text_at(31, 11, "TEST.VRP was saved,")) << screen_row(11);
+                EXPECT_TRUE(text_at(22, 13, "the change may not survive a power cut"));
+                EXPECT_NE(read_file("TEST.VRP"), old_text);
+            } else {
+                EXPECT_TRUE(text_at(22, 11, "Error has occured while attempting to"));
+                EXPECT_TRUE(text_at(33, 12, "create TEST.VRP")) << screen_row(12);
                 EXPECT_EQ(read_file("TEST.VRP"), old_text) << step.call;
             }
             EXPECT_EQ(files_here(), std::vector<std::string>{"TEST.VRP"});

@@ -227,6 +227,29 @@ TEST_F(ChangeDefaultsTest, FailedWriteKeepsTheOldSettingsAndTheProgram) {
                 },
                 [&](const FailedStep& step) {
                     EXPECT_FALSE(result.exited) << keys << step.call;
+                    if (step.after_rename()) {
+                        // The new settings are in the file and in effect; the note comes
+                        // after the screen that says "Done".
+                        EXPECT_TRUE(result.waiting) << keys;
+                        if (to_the_end) {
+                            EXPECT_TRUE(text_at(29, 11, "defaults.vrn was saved,"))
+                                << screen_row(11);
+                            EXPECT_TRUE(text_at(23, 12, "but the disk did not confirm it:"));
+                            EXPECT_TRUE(text_at(22, 13, "the change may not survive a power cut"));
+                            EXPECT_TRUE(text_at(29, 15, "Press ENTER to continue"));
+                        }
+                        if (keys[0] == '1') {
+                            EXPECT_EQ(ds.t_added, 600.0);
+                        } else {
+                            EXPECT_EQ(ds.background_color, 3);
+                        }
+                        EXPECT_NE(read_file("defaults.vrn"), original_file);
+                        write_file("defaults.vrn", original_file);
+                        ds.t_added = 500.0;
+                        ds.t_removed = 400.0;
+                        ds.background_color = 1;
+                        return;
+                    }
                     if (to_the_end) {
                         EXPECT_FALSE(result.waiting) << keys;
                         EXPECT_TRUE(in_standard_state());
@@ -239,9 +262,7 @@ TEST_F(ChangeDefaultsTest, FailedWriteKeepsTheOldSettingsAndTheProgram) {
                     EXPECT_EQ(ds.t_added, 500.0);
                     EXPECT_EQ(ds.t_removed, 400.0);
                     EXPECT_EQ(ds.background_color, 1);
-                    if (!step.after_rename()) {
-                        EXPECT_EQ(read_file("defaults.vrn"), original_file) << step.call;
-                    }
+                    EXPECT_EQ(read_file("defaults.vrn"), original_file) << step.call;
                     EXPECT_EQ(ds.saved_yes, 0);
                     EXPECT_EQ(ds.init_counts[1], 100.0);
                 });

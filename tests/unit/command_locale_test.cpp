@@ -8,35 +8,23 @@
 #include <string>
 
 #include "command_runner.h"
+#include "german_locale.h"
 
 namespace {
-
-// Makes de_DE.UTF-8 in the test's directory with localedef (Debian installs few locales)
-// and sets it; false when neither that nor an installed one can be had.
-bool set_german_locale(const std::string& directory) {
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr) {
-        return true;
-    }
-    const std::string command = "mkdir -p '" + directory + "/locales' && localedef -i de_DE -f " +
-                                "UTF-8 '" + directory + "/locales/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) {
-        return false;
-    }
-    setenv("LOCPATH", (directory + "/locales").c_str(), 1);
-    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-}
 
 class CommandLocaleTest : public VornTest {
   protected:
     void TearDown() override {
-        std::setlocale(LC_ALL, "C");
-        unsetenv("LOCPATH");
+        set_c_locale();
         VornTest::TearDown();
     }
 };
 
 TEST_F(CommandLocaleTest, NumbersKeepTheirPointUnderAGermanLocale) {
     write_results("ASSAY1.VRF", worked_example_assay());
+    vorn::Assay second = worked_example_assay();
+    second.samples[1].initial_cpm = 600.0;
+    write_results("ASSAY2.VRF", second);
     write_file("export.csv", "Sample;CPM\nbasal;200,5\n");
     const std::vector<std::vector<std::string>> commands = {
         {"report", "ASSAY1.VRF"},
@@ -44,7 +32,11 @@ TEST_F(CommandLocaleTest, NumbersKeepTheirPointUnderAGermanLocale) {
         {"report", "--format", "json", "ASSAY1.VRF"},
         {"summary", "ASSAY1.VRF"},
         {"summary", "--format", "json", "ASSAY1.VRF"},
+        {"experiment", "ASSAY1.VRF"},
+        {"experiment", "--per-file", "ASSAY1.VRF"},
         {"chart", "-o", "-", "ASSAY1.VRF"},
+        {"chart", "--summary", "--log", "--width", "1000", "-o", "-", "ASSAY1.VRF"},
+        {"chart", "--experiment", "-o", "-", "ASSAY1.VRF", "ASSAY2.VRF"},
     };
     std::vector<std::string> in_c;
     for (const auto& command : commands) {

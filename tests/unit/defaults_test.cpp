@@ -1,14 +1,19 @@
 // The defaults file: its exact bytes, what is read from it and what ends the program.
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <set>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/files.h"
 #include "settings/settings.h"
 #include "shell/dataset.h"
 #include "shell/shell.h"
 #include "support/failing_file_system.h"
 #include "support/harness.h"
+#include "support/passing_file_system.h"
 
 namespace {
 
@@ -108,6 +113,38 @@ TEST_F(DefaultsTest, DamagedFilesEndTheProgramWithTheReadError) {
     }
 }
 
+// Reading fails as a bad sector or a lost network drive makes it fail.
+class ReadFails final : public PassingFileSystem {
+  public:
+    ssize_t read(int, char*, std::size_t) override {
+        errno = EIO;
+        return -1;
+    }
+};
+
+// A defaults file that is there but cannot be read is damaged, not missing: the built-in
+// settings never replace it.
+TEST_F(DefaultsTest, AFileThatCannotBeReadIsNeverReplaced) {
+    const std::string too_large = fixture("colour_7.vrn") + std::string(kLargestFileRead, ' ');
+    write_file("defaults.vrn", too_large);
+    RunResult result = run(set_defaults);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.message, "Error has occured while attempting to read defaults.vrn");
+    EXPECT_EQ(read_file("defaults.vrn"), too_large);
+
+    reset_data_set();
+    use_defaults_fixture("colour_7.vrn");
+    ReadFails calls;
+    file_system_attach(&calls);
+    result = run(set_defaults);
+    file_system_attach(nullptr);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.message, "Error has occured while attempting to read defaults.vrn");
+    EXPECT_EQ(read_file("defaults.vrn"), fixture("colour_7.vrn"));
+    EXPECT_EQ(directory_names(), std::set<std::string>{"defaults.vrn"});
+}
+
 TEST_F(DefaultsTest, DamagedFileAtStartShowsTheMessageAndEndsWithStatusOne) {
     use_defaults_fixture("removed_zero.vrn");
     const RunResult result = run_program();
@@ -131,18 +168,21 @@ TEST_F(DefaultsTest, FileThatCannotBeCreatedAtStartEndsTheProgram) {
 TEST_F(DefaultsTest, FailedWriteLeavesNoDamagedFileBehind) {
     use_defaults_fixture("colour_7.vrn");
     ds.t_added = 900.0;
-    bool written = false;
+    WriteOutcome written = WriteOutcome::kNotWritten;
     const int steps = fail_each_write_step(
         [&] { written = try_write_defaults(); },
         [&](const FailedStep& step) {
-            EXPECT_FALSE(written) << step.call;
-            if (!step.after_rename()) {
+            if (step.after_rename()) {
+                EXPECT_EQ(written, WriteOutcome::kNotSynced);
+                EXPECT_NE(read_file("defaults.vrn").find("#900  "), std::string::npos);
+            } else {
+                EXPECT_EQ(written, WriteOutcome::kNotWritten) << step.call;
                 EXPECT_EQ(read_file("defaults.vrn"), fixture("colour_7.vrn")) << step.call;
             }
             use_defaults_fixture("colour_7.vrn");
         });
     EXPECT_GT(steps, 0);
-    EXPECT_TRUE(written);
+    EXPECT_EQ(written, WriteOutcome::kWritten);
     EXPECT_NE(read_file("defaults.vrn").find("#900  "), std::string::npos);
 }
 
@@ -153,6 +193,31 @@ TEST_F(DefaultsTest, ProgramStartsWithTheSettingsOfTheFile) {
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(ds.background_color, 7);
+}
+
+// The defaults written at start are in place though the disk did not confirm them: the
+// program goes on, after a note that waits for ENTER.
+TEST_F(DefaultsTest, DefaultsWrittenAtStartButNotConfirmedAreNoted) {
+    ScriptedConsole script;
+    const int steps = fail_each_write_step(
+        [&] {
+            std::remove("defaults.vrn");
+            script = ScriptedConsole();
+            script.enter();
+            con_attach(&script);
+            run(set_defaults);
+        },
+        [&](const FailedStep& step) {
+            if (!step.after_rename()) {
+                return;  // the fatal file error, tested above
+            }
+            EXPECT_EQ(read_file("defaults.vrn"), fixture("builtin.vrn"));
+            EXPECT_EQ(screen_text(29, 11, 23), "defaults.vrn was saved,");
+            EXPECT_EQ(screen_text(22, 13, 38), "the change may not survive a power cut");
+            EXPECT_EQ(script.keys_left(), 0u) << "the note takes the ENTER";
+        });
+    EXPECT_GT(steps, 0);
+    EXPECT_EQ(script.keys_left(), 1u) << "no note when the disk confirms the file";
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST_F(ImportCommandTest, RefusalsAndTheirExitStatus) {
          "excludes"},
         {{"import", "--blank", "-3", "--basal", "1", "-o", "out.vrf", sheet},
          64,
-         "vorn: --blank: the counts must be from 0 to 220000\n"},
+         "vorn: --blank: the counts must be from 0 to 60000\n"},
         {{"import", "--blank", "40", "-o", "out.vrf", sheet},
          64,
          "vorn: the basal level is needed: --basal N|NAME, or a --protocol\n"},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/terminal_input.h"
 
 namespace {
 
@@ -90,6 +91,25 @@ TEST(KeyDecoder, EscOnItsOwnIsEscOnceTheDelayHasPassed) {
                 });
 }
 
+// A sequence split by a slow link is one key: ESC waits 100 ms unless ESCDELAY says other.
+TEST(KeyDecoder, TheEscapeDelayIs100MsUnlessEscdelaySetsIt) {
+    struct DelayCase {
+        const char* setting;
+        long delay_ms;
+    };
+    const DelayCase cases[] = {
+        {nullptr, 100}, {"250", 250}, {"0", 0},      {"10000", 10000}, {"10001", 100},
+        {"-5", 100},    {"", 100},    {"50ms", 100}, {"abc", 100},
+    };
+    for (const DelayCase& c : cases) {
+        EXPECT_EQ(escape_delay_ms(c.setting), c.delay_ms) << (c.setting ? c.setting : "unset");
+    }
+    KeyDecoder decoder(KeyDecoder::Charset::kUtf8, escape_delay_ms(nullptr));
+    EXPECT_EQ(decode(decoder, {"Up, 60 ms apart", {{"\x1b", 0}, {"[", 60}, {"A", 120}}, 120, {}}),
+              std::vector<int>{kUp});
+    EXPECT_EQ(decode(decoder, {"ESC", {{"\x1b", 200}}, 300, {}}), std::vector<int>{kKeyEscape});
+}
+
 TEST(KeyDecoder, AltWithAKeyIsOneUnknownExtendedKey) {
     expect_keys(KeyDecoder::Charset::kUtf8,
                 {
@@ -100,6 +120,34 @@ TEST(KeyDecoder, AltWithAKeyIsOneUnknownExtendedKey) {
                     {"Alt+O on its own", {{"\x1bO", 0}}, 30, {kUnknown}},
                     {"Alt+e acute", {{"\x1b\xc3\xa9", 0}}, 0, {kUnknown}},
                     {"Alt+1 then 1", {{"\x1b\x31", 0}, {"1", 50}}, 50, {kUnknown, '1'}},
+                });
+}
+
+// rxvt-style terminals send Alt with a special key as ESC before the key's sequence.
+TEST(KeyDecoder, AltWithASpecialKeyIsOneUnknownExtendedKey) {
+    expect_keys(KeyDecoder::Charset::kUtf8,
+                {
+                    {"Alt+Up", {{"\x1b\x1b[A", 0}}, 0, {kUnknown}},
+                    {"Alt+Down, application mode", {{"\x1b\x1bOB", 0}}, 0, {kUnknown}},
+                    {"Alt+F1", {{"\x1b\x1b[11~", 0}}, 0, {kUnknown}},
+                    {"Alt+F1, application mode", {{"\x1b\x1bOP", 0}}, 0, {kUnknown}},
+                    {"Alt+Home", {{"\x1b\x1b[7~", 0}}, 0, {kUnknown}},
+                    {"Alt+PgUp", {{"\x1b\x1b[5~", 0}}, 0, {kUnknown}},
+                    {"Alt+F1, Linux console", {{"\x1b\x1b[[A", 0}}, 0, {kUnknown}},
+                    {"byte by byte within the delay",
+                     {{"\x1b", 0}, {"\x1b", 10}, {"[", 20}, {"A", 30}},
+                     30,
+                     {kUnknown}},
+                    {"cut off by time", {{"\x1b\x1b[1;", 0}, {"x", 40}}, 40, {kUnknown, 'x'}},
+                    {"two ESCs and nothing more", {{"\x1b\x1b", 0}}, 30, {kKeyEscape, kKeyEscape}},
+                    {"ESC, then Alt+x", {{"\x1b\x1bx", 0}}, 0, {kKeyEscape, kUnknown}},
+                    {"three ESCs, then Up", {{"\x1b\x1b\x1b[A", 0}}, 0, {kKeyEscape, kUnknown}},
+                    {"ESC, then the sequence too late",
+                     {{"\x1b", 0}, {"\x1b", 10}, {"[A", 40}},
+                     40,
+                     {kKeyEscape, kKeyEscape, '[', 'A'}},
+                    {"ESC, then a terminal's answer", {{"\x1b\x1b[?62c", 0}}, 0, {kKeyEscape}},
+                    {"ESC, then Alt+e acute", {{"\x1b\x1b\xc3\xa9", 0}}, 0, {kKeyEscape, kUnknown}},
                 });
 }
 

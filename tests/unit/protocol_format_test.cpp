@@ -38,6 +38,18 @@ TEST(ProtocolFormatTest, WrittenProtocolsReadBackAsTheSameProtocolAndBytes) {
     }
 }
 
+// A name that begins as the end line does ends the names when the file is read again, and
+// is the end line the protocol then holds.
+TEST(ProtocolFormatTest, ANameThatEndsTheListIsTheEndLineReadBack) {
+    const Protocol written = protocol_of({"a", "ENDHERxy  ", "b"});
+    const auto read =
+        vorn::read_protocol_file(vorn::write_protocol_file(written, "TEST.VRP"), "TEST.VRP");
+    ASSERT_TRUE(read.ok());
+    const Protocol expected{"HeLa S3", "VOID", 1, {"a"}, 1, "ENDHERxy"};
+    EXPECT_EQ(*read.value, expected);
+    EXPECT_EQ(vorn::as_stored(written), expected);
+}
+
 TEST(ProtocolFormatTest, WrittenBytesAreTheFormatWithCrLf) {
     const Protocol protocol{"VOID", "pCAT3", 1, {"ctrl", "TPA", "FSK"}, 3, "ENDHERE"};
     EXPECT_EQ(vorn::write_protocol_file(protocol, "TEST.VRP"),

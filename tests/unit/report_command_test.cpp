@@ -70,7 +70,7 @@ TEST_F(ReportCommandTest, WorkedExampleAsJson) {
 }
 
 // The text is the printed report itself: the printer's bytes with LF for CR LF, the frame
-// as UTF-8 and no form feed.
+// as UTF-8 and no form feed, then a line under the table with the volumes.
 TEST_F(ReportCommandTest, TextIsThePrintedReportAsUtf8) {
     std::string printed = read_file(std::string(VORN_FIXTURES) + "/report/worked_example.prn");
     ASSERT_EQ(printed.back(), '\x0C');
@@ -84,8 +84,35 @@ TEST_F(ReportCommandTest, TextIsThePrintedReportAsUtf8) {
     }
     const CommandRun run = run_vorn({"report", "ASSAY1.VRF"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, text + "\n");
+    EXPECT_EQ(run.out, text +
+                           "\n       Correction factor from toluene 500 \u00B5l added, 400 \u00B5l "
+                           "removed (built-in)\n");
     EXPECT_NE(run.out.find(" \u2554\u2550\u2550"), std::string::npos);
+}
+
+// Each file's report names the volumes under its table, and where they came from.
+TEST_F(ReportCommandTest, TextNamesTheVolumesUnderEachTable) {
+    write_results("ASSAY2.VRF", worked_example_assay());
+    vorn::Settings settings;
+    settings.added = 600;
+    settings.removed = 300;
+    write_file("defaults.vrn", vorn::write_defaults_file(settings));
+    const std::string from_defaults =
+        "\u2550\n       Correction factor from toluene 600 \u00B5l added, 300 \u00B5l removed "
+        "(defaults.vrn)\n";
+    const CommandRun run = run_vorn({"report", "ASSAY1.VRF", "ASSAY2.VRF"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::size_t first = run.out.find(from_defaults);
+    ASSERT_NE(first, std::string::npos) << run.out;
+    EXPECT_LT(first, run.out.find("ASSAY2.VRF"));
+    EXPECT_EQ(run.out.rfind(from_defaults), run.out.size() - from_defaults.size()) << run.out;
+    EXPECT_NE(run.out.find("Correction factor is 2.00"), std::string::npos) << run.out;
+    const CommandRun given =
+        run_vorn({"report", "--added", "1000", "--removed", "999", "ASSAY1.VRF"});
+    EXPECT_NE(
+        given.out.find("toluene 1000 \u00B5l added, 999 \u00B5l removed (--added/--removed)\n"),
+        std::string::npos)
+        << given.out;
 }
 
 TEST_F(ReportCommandTest, TextFieldsAreQuotedAsRfc4180) {

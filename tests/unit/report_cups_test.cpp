@@ -12,7 +12,9 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/printer_cups.h"
 #include "reports/reports.h"
@@ -183,6 +185,46 @@ TEST_F(PrivateCupsTest, StoppedOrRejectingQueueShowsThePrinterDialog) {
     expect_printer_dialog();
     EXPECT_EQ(ds.fp4, nullptr);
     EXPECT_LT(seconds, 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// What a queue says it takes, and what VORN sends it.
+struct QueueCase {
+    bool raw_queue;
+    std::vector<std::string> formats;
+    std::optional<DocumentFormat> sent;
+};
+
+TEST(CupsDocumentFormat, RawBytesForRawQueuesPdfForTheOthersNothingWhereNeither) {
+    const std::vector<QueueCase> cases = {
+        // A raw queue ("Local Raw Printer") prints the bytes as they come, whatever it lists.
+        {true, {"application/octet-stream"}, DocumentFormat::kRaw},
+        {true, {"application/pdf", "application/octet-stream"}, DocumentFormat::kRaw},
+        {true, {}, DocumentFormat::kRaw},
+        // A queue with a driver or a driverless printer behind it: PDF, which CUPS converts.
+        {false,
+         {"application/octet-stream", "application/pdf", "image/pwg-raster"},
+         DocumentFormat::kPdf},
+        {false, {"application/pdf"}, DocumentFormat::kPdf},
+        {false, {"application/vnd.cups-raw", "application/pdf"}, DocumentFormat::kPdf},
+        // Raw jobs but no PDF: the bytes.
+        {false, {"application/vnd.cups-raw"}, DocumentFormat::kRaw},
+        {false, {"application/octet-stream", "text/plain"}, DocumentFormat::kRaw},
+        // Neither: nothing is sent (the printer dialog).
+        {false, {"image/pwg-raster", "image/urf", "image/jpeg"}, std::nullopt},
+        {false, {}, std::nullopt},
+    };
+    for (const QueueCase& queue : cases) {
+        std::string listed;
+        for (const std::string& format : queue.formats) {
+            listed += format + " ";
+        }
+        EXPECT_EQ(document_format_for(queue.raw_queue, queue.formats), queue.sent)
+            << (queue.raw_queue ? "raw queue: " : "queue: ") << listed;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "core/fold_calculation.h"
+#include "core/report_text.h"
+#include "pdf_tools.h"
 #include "reports/reports.h"
 #include "shell/dataset.h"
 #include "shell/shell.h"
@@ -45,6 +48,7 @@ class PrintedReportTest : public VornTest {
     void TearDown() override {
         printer_print_into(nullptr);
         printer_fail_next_job(PrinterFault::kNone);
+        printer_take_pdf(false);
         VornTest::TearDown();
     }
 
@@ -185,6 +189,44 @@ TEST_F(PrintedReportTest, DialogEndsOnEnterInTheStandardState) {
     EXPECT_EQ(console.keys_left(), 0u);
     EXPECT_TRUE(in_standard_state());
     EXPECT_EQ(screen_text(25, 11, 30), "Your printer is not responding");  // until redrawn
+}
+
+// A printer that takes PDF gets the same report typeset, on the system's paper; the byte
+// report is for printers that print bytes as they come.
+TEST_F(PrintedReportTest, PrinterThatTakesPdfGetsTheReportTypeset) {
+    if (!poppler_installed()) {
+        GTEST_SKIP() << "poppler-utils is not installed";
+    }
+    worked_example();
+    setenv("PAPERSIZE", "letter", 1);
+    printer_take_pdf(true);
+    print();
+    unsetenv("PAPERSIZE");
+    ASSERT_EQ(printed.substr(0, 5), "%PDF-");
+    write_file("printed.pdf", printed);
+    const std::string path = directory + "/printed.pdf";
+    EXPECT_EQ(pdf_info(path, "Pages"), "1");
+    EXPECT_EQ(pdf_info(path, "Page size").substr(0, 10), "612 x 792 ");
+    EXPECT_EQ(pdf_info(path, "Title"), "ASSAY1.VRF");
+    const std::vector<std::string> report =
+        lines_of(read_file(kFixtures + "/report/worked_example.prn"));
+    std::vector<std::string> expected;
+    for (const std::string& line : report) {
+        expected.push_back(line.substr(0, line.find('\x0C')));  // the form feed is the paper's
+    }
+    EXPECT_EQ(single_spaced(trimmed_lines(pdf_text(path))),
+              single_spaced(trimmed_cp437_lines(expected)));
+    EXPECT_EQ(ds.fp4, nullptr);
+}
+
+TEST_F(PrintedReportTest, PdfPrinterThatRefusesTheJobGivesThePrinterDialog) {
+    worked_example();
+    printer_take_pdf(true);
+    printer_fail_next_job(PrinterFault::kClose);
+    const RunResult result = run(send_to_printer);
+    ASSERT_TRUE(result.waiting);
+    EXPECT_EQ(screen_text(25, 11, 30), "Your printer is not responding");
+    EXPECT_EQ(printed, "");
 }
 
 }  // namespace

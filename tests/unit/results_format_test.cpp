@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -24,56 +25,69 @@ std::vector<Sample> numbered_samples(int n) {
     return samples;
 }
 
+// An assay written, and the assay its file must read back as.
+struct RoundTrip {
+    const char* label;
+    Assay written;
+    Assay read;
+};
+
+// A row whose assay reads back as it was written.
+RoundTrip unchanged(const char* label, const Assay& assay) {
+    return {label, assay, assay};
+}
+
 // Assays VORN can hold, each with numbers that six decimals keep exactly as they are.
-std::vector<std::pair<const char*, Assay>> assays_vorn_holds() {
+std::vector<RoundTrip> assays_vorn_holds() {
     return {
-        {"names with spaces",
-         {"HeLa S3",
-          "pCAT 3",
-          40.0,
-          1,
-          {{"dex 1nM", 200.0}, {"dex 10nM", 680.0}, {"dex 100nM", 24.0}}}},
-        {"leading blanks", {"  HeLa", " t", 0.0, 2, {{"  lead", 1.0}, {" x", 2.5}}}},
-        {"full fields",
-         {"ABCDEFGHIJ",
-          "KLMNOPQRST",
-          60000.0,
-          1,
-          {{"ABCDEFGHIJKLMNO", 220000.0}, {"mut-15chars-xyz", 0.000001}}}},
-        {"markers of unusable counts", {"c", "t", 12.25, 1, {{"none", 0.33}, {"many", 0.66}}}},
-        {"a huge count from a file", {"c", "t", 999999999999999.0, 1, {{"big", 5e14}}}},
-        {"basal level 0", {"c", "t", 1.0, 0, {{"a", 5.0}}}},
-        {"basal level outside the list", {"c", "t", 1.0, 150, {{"a", 5.0}}}},
-        {"negative basal level", {"c", "t", 1.0, -3, {{"a", 5.0}}}},
-        {"100 samples", {"c", "t", 1.0, 100, numbered_samples(100)}},
-        {"no samples", {"c", "t", 1.0, 1, {}}},
-        {"code page 437 and control bytes",
-         {"\xE6test",
-          "t",
-          1.0,
-          1,
-          {{"\xE6"
-            "c\x1a"
-            "z",
-            7.0},
-           {"a\rb", 8.0}}}},
-        {"almost an end line", {"c", "t", 1.0, 1, {{"ENDHE", 3.0}, {"ENDHERE?", 4.0}}}},
+        unchanged("names with spaces",
+                  {"HeLa S3",
+                   "pCAT 3",
+                   40.0,
+                   1,
+                   {{"dex 1nM", 200.0}, {"dex 10nM", 680.0}, {"dex 100nM", 24.0}}}),
+        unchanged("leading blanks", {"  HeLa", " t", 0.0, 2, {{"  lead", 1.0}, {" x", 2.5}}}),
+        unchanged("full fields", {"ABCDEFGHIJ",
+                                  "KLMNOPQRST",
+                                  60000.0,
+                                  1,
+                                  {{"ABCDEFGHIJKLMNO", 220000.0}, {"mut-15chars-xyz", 0.000001}}}),
+        unchanged("markers of unusable counts",
+                  {"c", "t", 12.25, 1, {{"none", 0.33}, {"many", 0.66}}}),
+        unchanged("a huge count from a file", {"c", "t", 999999999999999.0, 1, {{"big", 5e14}}}),
+        unchanged("basal level 0", {"c", "t", 1.0, 0, {{"a", 5.0}}}),
+        unchanged("basal level outside the list", {"c", "t", 1.0, 150, {{"a", 5.0}}}),
+        unchanged("negative basal level", {"c", "t", 1.0, -3, {{"a", 5.0}}}),
+        unchanged("the lowest basal level", {"c", "t", 1.0, INT_MIN, {{"a", 5.0}}}),
+        unchanged("the highest basal level", {"c", "t", 1.0, INT_MAX, {{"a", 5.0}}}),
+        unchanged("100 samples", {"c", "t", 1.0, 100, numbered_samples(100)}),
+        unchanged("no samples", {"c", "t", 1.0, 1, {}}),
+        unchanged("code page 437 and control bytes", {"\xE6test",
+                                                      "t",
+                                                      1.0,
+                                                      1,
+                                                      {{"\xE6"
+                                                        "c\x1a"
+                                                        "z",
+                                                        7.0},
+                                                       {"a\rb", 8.0}}}),
+        // A name that begins as the end line does ends the list when the file is read.
+        {"almost an end line",
+         {"c", "t", 1.0, 1, {{"ENDHE", 3.0}, {"ENDHERE?", 4.0}}},
+         {"c", "t", 1.0, 1, {{"ENDHE", 3.0}}}},
     };
 }
 
 TEST(ResultsFormatTest, WhatVornWritesReadsBackAsTheSameAssayAndTheSameBytes) {
-    for (const auto& [label, assay] : assays_vorn_holds()) {
-        const std::string bytes = vorn::write_results_file(assay, "exp1.vrf");
+    for (const RoundTrip& row : assays_vorn_holds()) {
+        const std::string bytes = vorn::write_results_file(row.written, "exp1.vrf");
         const auto read = vorn::read_results_file(bytes, "exp1.vrf");
-        ASSERT_TRUE(read.ok()) << label << ": " << vorn::describe(read.error);
-        const Assay expected = std::string(label) == "almost an end line"
-                                   ? Assay{"c", "t", 1.0, 1, {{"ENDHE", 3.0}}}
-                                   : assay;
-        EXPECT_EQ(*read.value, expected) << label;
-        EXPECT_EQ(*read.value, vorn::as_stored(assay)) << label;
+        ASSERT_TRUE(read.ok()) << row.label << ": " << vorn::describe(read.error);
+        EXPECT_EQ(*read.value, row.read) << row.label;
+        EXPECT_EQ(*read.value, vorn::as_stored(row.written)) << row.label;
         EXPECT_EQ(vorn::write_results_file(*read.value, "exp1.vrf"),
-                  vorn::write_results_file(expected, "exp1.vrf"))
-            << label;
+                  vorn::write_results_file(row.read, "exp1.vrf"))
+            << row.label;
     }
 }
 

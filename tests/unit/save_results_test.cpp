@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "files/results_files.h"
 #include "fresh_console.h"
@@ -320,11 +321,22 @@ TEST_F(SaveResultsTest, FailedWriteKeepsTheDataSetAndTheOldFile) {
         },
         [&](const FailedStep& step) {
             EXPECT_FALSE(result.exited) << step.call;
-            EXPECT_FALSE(result.waiting) << step.call;
-            if (!step.after_rename()) {
-                EXPECT_EQ(read_file("exp1.vrf"), "old results") << step.call;
-            }
             EXPECT_EQ(directory_names(), std::set<std::string>{"exp1.vrf"}) << step.call;
+            if (step.after_rename()) {
+                // In place under its name: saved, and the note took the ENTER.
+                EXPECT_FALSE(result.waiting);
+                EXPECT_EQ(screen_text(31, 11, 19), "exp1.vrf was saved,");
+                EXPECT_EQ(screen_text(23, 12, 32), "but the disk did not confirm it:");
+                EXPECT_EQ(screen_text(22, 13, 38), "the change may not survive a power cut");
+                EXPECT_EQ(screen_text(29, 15, 23), "Press ENTER to continue");
+                EXPECT_EQ(screen_background(22, 11), kRed);
+                EXPECT_EQ(read_file("exp1.vrf"), results_of_one_sample("exp1.vrf"));
+                EXPECT_EQ(ds.saved_yes, 1);
+                EXPECT_EQ(ds.results_file_stamp, file_stamp("exp1.vrf"));
+                return;
+            }
+            EXPECT_FALSE(result.waiting) << step.call;
+            EXPECT_EQ(read_file("exp1.vrf"), "old results") << step.call;
             EXPECT_EQ(ds.saved_yes, 0) << step.call;
             EXPECT_STREQ(ds.filename_out, "exp1.vrf") << step.call;
             EXPECT_STREQ(ds.cell_line, "HeLa") << step.call;
@@ -447,6 +459,29 @@ TEST_F(SaveResultsTest, TheDataSetsOwnUnchangedFileIsWrittenWithoutAsking) {
     EXPECT_FALSE(run(send_to_file).waiting);
     EXPECT_EQ(script.key_reads(), 0);
     EXPECT_EQ(ds.saved_yes, 1);
+}
+
+// Key 6 saves in the order that makes a save safe: bytes written and synced, the file
+// closed, renamed into place, and the directory synced.
+TEST_F(SaveResultsTest, ASaveSyncsTheFileBeforeTheRenameAndTheDirectoryAfterIt) {
+    fill_one_unsaved_sample();
+    write_file("exp1.vrf", "old results");
+    copy_field(ds.filename_out, "exp1.vrf");
+    ds.results_file_stamp = file_stamp("exp1.vrf");
+    FailingFileSystem watching(0);
+    file_system_attach(&watching);
+    run(send_to_file);
+    file_system_attach(nullptr);
+    ASSERT_EQ(ds.saved_yes, 1);
+    std::vector<std::string> steps;
+    for (const std::string& call : watching.calls()) {
+        if (call.rfind("open ", 0) != 0) {
+            steps.push_back(call);
+        }
+    }
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"make_temporary", "change_owner", "change_mode", "write",
+                                        "sync", "close", "replace", "sync_directory"}));
 }
 
 }  // namespace

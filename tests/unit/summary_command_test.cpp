@@ -9,6 +9,7 @@
 #include "core/decimal.h"
 #include "core/fold_calculation.h"
 #include "core/replicates.h"
+#include "text_width.h"
 
 namespace {
 
@@ -168,16 +169,64 @@ TEST_F(SummaryCommandTest, JsonHasNullsForGroupsOfOne) {
 TEST_F(SummaryCommandTest, TextNamesTheVolumesAndShowsEveryGroup) {
     const CommandRun run = run_vorn({"summary", "--added", "600", "--removed", "300", "REPL.VRF"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
-              "REPL.VRF: HeLa \u00B7 CMV-CAT, toluene 600 \u00B5l added, 300 \u00B5l removed "
-              "(--added/--removed)");
-    // Factor 2, corrected blank 80: ctrl's nets are 320, 400 and 240.
-    EXPECT_NE(run.out.find("ctrl               3       320.00        80.00        46.19     "
-                           "25.00       1.00       0.25  basal\n"),
-              std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("one                1       160.00            -            -         -"),
-              std::string::npos)
+    // Factor 2, corrected blank 80: ctrl's nets are 320, 400 and 240. The heading line would
+    // be 84 characters: it is broken after the target.
+    EXPECT_EQ(run.out,
+              "REPL.VRF: HeLa \u00B7 CMV-CAT,\n"
+              "  toluene 600 \u00B5l added, 300 \u00B5l removed (--added/--removed)\n"
+              "Group             n  Mean net        SD       SEM   CV %   Fold Fold SD\n"
+              "ctrl              3    320.00     80.00     46.19  25.00   1.00    0.25  basal\n"
+              "ind               2   1440.00    226.27    160.00  15.71   4.50    1.33\n"
+              "mix               2     64.00    135.76     96.00 212.13   0.20    0.43\n"
+              "one               1    160.00         -         -      -   0.50    0.12\n"
+              "low               1    -32.00         -         -      -   0.00    0.00\n"
+              "\n");
+}
+
+// A realistic day of the lab's: names of 15 characters, one of them with an umlaut and the
+// basal group, counts up to the most a counter gives, a normalisation table with a long name.
+TEST_F(SummaryCommandTest, EveryLineFitsAnEightyColumnTerminal) {
+    vorn::Assay assay;
+    assay.cell_line = "NIH-3T3-c5";
+    assay.target = "c-fos-CAT2";
+    assay.blank_cpm = 2000.0;
+    assay.basal_level = 1;
+    // "Mäusefibroblast" in code page 437, as the files hold it.
+    assay.samples = {{"M\x84usefibroblast", 4100}, {"M\x84usefibroblast", 3900},
+                     {"TPA+Forskolin-1", 219000},  {"TPA+Forskolin-1", 218000},
+                     {"TPA+Forskolin-1", 217500},  {"Dexamethason-10", 150000},
+                     {"Dexamethason-10", 90000},   {"TPA-max", 220000}};
+    write_results("2026-12-08-HeLa.VRF", assay);
+    std::string table = "file;entry;value\n";
+    for (int entry = 1; entry <= 9; ++entry) {
+        table += "REPL.VRF;" + std::to_string(entry) + ";1\n";
+        table += entry <= 8 ? "2026-12-08-HeLa.VRF;" + std::to_string(entry) + ";0,82\n" : "";
+    }
+    write_file("beta-galactosidase.csv", table);
+    const CommandRun run = run_vorn(
+        {"summary", "--normalise", "beta-galactosidase.csv", "2026-12-08-HeLa.VRF", "REPL.VRF"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\nM\u00E4usefibroblast   2 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  basal\n"), std::string::npos) << run.out;
+    // Counts of 220000 at the built-in volumes, normalised by 0.82: 332317.07 net.
+    EXPECT_NE(run.out.find("\nTPA-max           1 332317.07 "), std::string::npos) << run.out;
+    expect_lines_fit(run.out, 79);
+}
+
+// What a value far beyond the ordinary does: it widens its own row, every digit kept.
+TEST_F(SummaryCommandTest, AHugeValueWidensItsOwnRow) {
+    vorn::Assay assay = replicate_assay();
+    assay.samples.push_back({"huge", 220000});
+    write_results("HUGE.VRF", assay);
+    const CommandRun run = run_vorn({"summary", "--added", "1000", "--removed", "9", "HUGE.VRF"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Factor 1000 / 9, corrected blank 4444.44: huge's net is 24440000 and its fold 1374.75.
+    // Each wide number moves the rest of its row only as far as it must.
+    EXPECT_NE(
+        run.out.find("\n"
+                     "low               1  -1777.78         -         -      -   0.00    0.00\n"
+                     "huge              1 24440000.00       -         -      - 1374.75 343.69\n"),
+        std::string::npos)
         << run.out;
 }
 

@@ -79,13 +79,13 @@ const GlyphCase kGlyphCases[] = {
     {0, GlyphSet::kUnicode, everything, U' ', 0},
     {'A', GlyphSet::kUnicode, nothing, U'A', 0},
     {130, GlyphSet::kUnicode, nothing, U'?', 0},  // a glyph the terminal cannot show
-    // ASCII: frames in the line-drawing set, with an ASCII stand-in; every other glyph as
-    // its closest ASCII character, whatever the locale could show.
+    // ASCII: frames in the line-drawing set, with an ASCII stand-in ('+', '-', '|'); every
+    // other glyph as its closest ASCII character, whatever the locale could show.
     {201, GlyphSet::kAscii, nothing, U'+', 'l'},
     {187, GlyphSet::kAscii, nothing, U'+', 'k'},
     {200, GlyphSet::kAscii, nothing, U'+', 'm'},
     {188, GlyphSet::kAscii, nothing, U'+', 'j'},
-    {205, GlyphSet::kAscii, nothing, U'=', 'q'},
+    {205, GlyphSet::kAscii, nothing, U'-', 'q'},
     {186, GlyphSet::kAscii, nothing, U'|', 'x'},
     {204, GlyphSet::kAscii, nothing, U'+', 't'},
     {185, GlyphSet::kAscii, nothing, U'+', 'u'},
@@ -119,6 +119,46 @@ TEST(TerminalCells, EveryAsciiStandInIsPrintableAscii) {
             terminal_glyph(static_cast<unsigned char>(byte), GlyphSet::kAscii, everything);
         EXPECT_GE(glyph.code_point, U' ') << byte;
         EXPECT_LT(glyph.code_point, 0x7Fu) << byte;
+    }
+}
+
+// acsc pairs a line-drawing character with the byte the terminal takes for it.
+constexpr char kVt100Acsc[] = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+// ansi, pcansi, cons25: the lines are code page 437 bytes.
+constexpr char kPcAcsc[] =
+    "+\020,\021-\030.\0310\333`\004a\261f\370g\361h\260j\331k\277l\332m\300n\305o~p\304q\304r\304s_"
+    "t\303u\264v\301w\302x\263y\363z\362{\343|\330}\234~\376";
+
+struct LineDrawingCase {
+    const char* what;
+    const char* acsc;
+    const char* enter;
+    const char* exit;
+    bool in_ascii;
+};
+
+const LineDrawingCase kLineDrawingCases[] = {
+    {"vt100", kVt100Acsc, "\x1b(0", "\x1b(B", true},
+    {"shift out and in", kVt100Acsc, "\x0e", "\x0f", true},
+    {"PC console, bytes above 0x7F", kPcAcsc, "\x1b[11m", "\x1b[10m", false},
+    {"no acsc", nullptr, "\x1b(0", "\x1b(B", false},
+    {"no smacs", kVt100Acsc, nullptr, "\x1b(B", false},
+    {"no rmacs", kVt100Acsc, "\x1b(0", nullptr, false},
+    {"smacs above 0x7F", kVt100Acsc,
+     "\x9b"
+     "11m",
+     "\x1b(B", false},
+    {"one line missing (no n)", "jjkkllmmqqttuuvvwwxx", "\x1b(0", "\x1b(B", false},
+    {"every line VORN draws", "jjkkllmmnnqqttuuvvwwxx", "\x1b(0", "\x1b(B", true},
+    {"one line above 0x7F", "jjkkllmmnnqqttuuvvwwx\263", "\x1b(0", "\x1b(B", false},
+    {"the last pair wins", "q\304jjkkllmmnnqqttuuvvwwxx", "\x1b(0", "\x1b(B", true},
+    {"a control byte", "jjkkllmmnnq\x01ttuuvvwwxx", "\x1b(0", "\x1b(B", false},
+    {"an odd length", "jjkkllmmnnqqttuuvvwwxxx", "\x1b(0", "\x1b(B", true},
+};
+
+TEST(TerminalCells, LineDrawingOnlyWhereEveryLineIsAnAsciiByte) {
+    for (const LineDrawingCase& c : kLineDrawingCases) {
+        EXPECT_EQ(line_drawing_in_ascii(c.acsc, c.enter, c.exit), c.in_ascii) << c.what;
     }
 }
 

@@ -54,13 +54,16 @@ TEST_F(WriteFaultTest, SavingAResultsFileFailingAtAnyStep) {
         },
         [&](const FailedStep& step) {
             EXPECT_EQ(script.keys_left(), 0u)
-                << "the failure dialog waits for ENTER, " << step.call;
-            if (step.after_rename()) {
-                EXPECT_NE(read_file("exp1.vrf").find("TPA\r\n200.000000\r\n"), std::string::npos);
-            } else {
-                EXPECT_EQ(read_file("exp1.vrf"), previous_bytes) << step.call;
-            }
+                << "the failure dialog or the note waits for ENTER, " << step.call;
             EXPECT_EQ(directory_names(), std::set<std::string>{"exp1.vrf"}) << step.call;
+            if (step.after_rename()) {
+                // The complete new file is in place: saved, with the note.
+                EXPECT_NE(read_file("exp1.vrf").find("TPA\r\n200.000000\r\n"), std::string::npos);
+                EXPECT_EQ(ds.saved_yes, 1);
+                EXPECT_EQ(screen_text(31, 11, 19), "exp1.vrf was saved,");
+                return;
+            }
+            EXPECT_EQ(read_file("exp1.vrf"), previous_bytes) << step.call;
             EXPECT_EQ(ds.saved_yes, 0) << step.call;
             EXPECT_STREQ(ds.filename_out, "exp1.vrf") << step.call;
             EXPECT_EQ(ds.init_counts[3], 300.0) << step.call;
@@ -86,11 +89,16 @@ TEST_F(WriteFaultTest, WritingTheDefaultsFailingAtAnyStep) {
             EXPECT_FALSE(run(change_defaults).exited);
         },
         [&](const FailedStep& step) {
+            if (step.after_rename()) {
+                // Saved: "Done" takes one ENTER, the note the other.
+                EXPECT_EQ(script.keys_left(), 0u) << step.call;
+                EXPECT_EQ(ds.background_color, 3);
+                EXPECT_NE(read_file("defaults.vrn").find("#3    "), std::string::npos);
+                return;
+            }
             EXPECT_EQ(script.keys_left(), 1u)
                 << "the failure dialog takes one ENTER, " << step.call;
-            if (!step.after_rename()) {
-                EXPECT_EQ(read_file("defaults.vrn"), before) << step.call;
-            }
+            EXPECT_EQ(read_file("defaults.vrn"), before) << step.call;
             EXPECT_EQ(ds.background_color, 1) << step.call;
             EXPECT_EQ(directory_names(), (std::set<std::string>{"defaults.vrn", "exp1.vrf"}))
                 << step.call;
@@ -116,12 +124,16 @@ TEST_F(WriteFaultTest, WritingAProtocolFailingAtAnyStep) {
         },
         [&](const FailedStep& step) {
             EXPECT_EQ(script.keys_left(), 0u) << step.call;
-            if (!step.after_rename()) {
-                EXPECT_EQ(read_file("TEST.VRP"), before) << step.call;
-            }
             EXPECT_EQ(directory_names(), (std::set<std::string>{"TEST.VRP", "exp1.vrf"}))
                 << step.call;
             EXPECT_EQ(ds.saved_yes, 0) << step.call;
+            if (step.after_rename()) {
+                EXPECT_NE(read_file("TEST.VRP").find("ctrl\r\nTPA\r\nENDHERE\r\n"),
+                          std::string::npos);
+                EXPECT_EQ(screen_text(22, 13, 38), "the change may not survive a power cut");
+                return;
+            }
+            EXPECT_EQ(read_file("TEST.VRP"), before) << step.call;
             EXPECT_EQ(screen_text(22, 11, 37), "Error has occured while attempting to")
                 << step.call;
             EXPECT_EQ(screen_text(33, 12, 15), "create TEST.VRP") << step.call;
