@@ -90,7 +90,8 @@ class ExportReader {
         : file_name_(file_name), options_(options) {}
 
     Parsed<CounterExport> read(std::string_view bytes) {
-        const std::string text = decoded_export_text(bytes);
+        std::string decoded;
+        const std::string_view text = decoded_export_text(bytes, decoded);
         Parsed<ExportTable> table = read_layout(text, file_name_, options_);
         Parsed<CounterExport> parsed;
         if (!table.ok()) {

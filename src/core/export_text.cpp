@@ -125,21 +125,34 @@ bool is_key_char(char c) {
 
 }  // namespace
 
-std::string decoded_export_text(std::string_view bytes) {
+std::string_view decoded_export_text(std::string_view bytes, std::string& decoded) {
     if (bytes.size() >= 2 && byte_at(bytes, 0) == 0xFF && byte_at(bytes, 1) == 0xFE) {
-        return utf16_to_utf8(bytes.substr(2), false);
+        decoded = utf16_to_utf8(bytes.substr(2), false);
+        return decoded;
     }
     if (bytes.size() >= 2 && byte_at(bytes, 0) == 0xFE && byte_at(bytes, 1) == 0xFF) {
-        return utf16_to_utf8(bytes.substr(2), true);
+        decoded = utf16_to_utf8(bytes.substr(2), true);
+        return decoded;
     }
     if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
         bytes.remove_prefix(kUtf8Mark.size());
     } else if (bool big_endian = false; looks_like_utf16(bytes, big_endian)) {
-        return utf16_to_utf8(bytes, big_endian);
+        decoded = utf16_to_utf8(bytes, big_endian);
+        return decoded;
     }
     const bool ascii = std::all_of(bytes.begin(), bytes.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii || is_utf8(bytes) ? std::string(bytes) : latin1_text(bytes);
+    if (ascii || is_utf8(bytes)) {
+        return bytes;
+    }
+    decoded = latin1_text(bytes);
+    return decoded;
+}
+
+std::string decoded_export_text(std::string_view bytes) {
+    std::string decoded;
+    const std::string_view text = decoded_export_text(bytes, decoded);
+    return text.data() == decoded.data() ? decoded : std::string(text);
 }
 
 std::string_view trimmed(std::string_view text) {

@@ -14,6 +14,9 @@ namespace vorn {
 // with a mark, or without one when every second byte of the first lines is 0; UTF-8 with or
 // without a mark; Latin-1 otherwise. Broken UTF-16 becomes U+FFFD.
 std::string decoded_export_text(std::string_view bytes);
+// The same without a copy where the bytes are UTF-8 already: a view of them, or of
+// `decoded` which then holds the text.
+std::string_view decoded_export_text(std::string_view bytes, std::string& decoded);
 
 inline bool is_blank(char c) {
     return c == ' ' || c == '\t';
