@@ -18,16 +18,24 @@ constexpr const char* kUnknownHeader = "?????";
 struct Detected {
     ExportLayout layout = ExportLayout::kRows;
     int line = 0;  // where it begins; 0 when nothing was found
+    // When nothing was found, the line with the most fields, for the refusal.
+    int table_like_line = 0;
 };
 
 // The layout the export shows first: a key/value line with counts, a plate grid's header
 // or a row table's header. Without any, a row table, whose refusal says what was looked for.
 Detected detected_layout(std::string_view text, const ExportOptions& options) {
     TextCursor cursor(text);
+    Detected none;
+    std::size_t most_fields = 0;
     while (!cursor.at_end()) {
         const int number = cursor.line();
         const std::string_view line = cursor.take_line();
         const std::string_view next = cursor.peek_line();
+        if (const std::size_t fields = table_field_count(line, options); fields > most_fields) {
+            most_fields = fields;
+            none.table_like_line = number;
+        }
         if (is_counts_pair(line, options)) {
             return {ExportLayout::kBlocks, number};
         }
@@ -38,7 +46,7 @@ Detected detected_layout(std::string_view text, const ExportOptions& options) {
             return {ExportLayout::kRows, number};
         }
     }
-    return {};
+    return none;
 }
 
 Parsed<ExportTable> read_layout(std::string_view text, const std::string& file_name,
@@ -51,9 +59,10 @@ Parsed<ExportTable> read_layout(std::string_view text, const std::string& file_n
     if (layout == ExportLayout::kGrid) {
         return read_plate_grid(text, file_name, options);
     }
-    Parsed<ExportTable> table = layout == ExportLayout::kBlocks
-                                    ? read_key_blocks(text, file_name, options)
-                                    : read_row_table(text, file_name, options, detected.line);
+    Parsed<ExportTable> table =
+        layout == ExportLayout::kBlocks
+            ? read_key_blocks(text, file_name, options)
+            : read_row_table(text, file_name, options, detected.line, detected.table_like_line);
     // The options of a plate grid are refused rather than passed over: without them the
     // samples would come in another order or with other names than the user asked for.
     const char* grid_option = options.plate_map      ? "--plate-map"

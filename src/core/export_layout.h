@@ -29,9 +29,13 @@ struct ExportTable {
 
 // The readers of the layouts: each gives the table or an error naming the line.
 // The row table's header is looked for from line `from_line` on; 0 when the lines are
-// known to hold none, so that the refusal comes at once.
+// known to hold none, so that the refusal comes at once (naming `table_like_line`, the
+// line with the most fields, when that is known too).
 Parsed<ExportTable> read_row_table(std::string_view text, const std::string& file_name,
-                                   const ExportOptions& options, int from_line = 1);
+                                   const ExportOptions& options, int from_line = 1,
+                                   int table_like_line = 0);
+// How many fields holding text the line has, split as a row table's line is.
+std::size_t table_field_count(std::string_view line, const ExportOptions& options);
 Parsed<ExportTable> read_plate_grid(std::string_view text, const std::string& file_name,
                                     const ExportOptions& options);
 Parsed<ExportTable> read_key_blocks(std::string_view text, const std::string& file_name,

@@ -66,7 +66,7 @@ std::optional<std::size_t> counts_column_of(const std::vector<std::string>& name
 // Refused when no line names the counts column: the names on the most table-like line (the
 // one with the most fields), so that the user sees what --cpm-column can pick.
 FileError no_counts_column(std::string_view text, const std::string& file_name,
-                           const ExportOptions& options) {
+                           const ExportOptions& options, int table_like_line) {
     TextCursor cursor(text);
     int best_line = 0;
     std::string_view best_content;
@@ -74,7 +74,17 @@ FileError no_counts_column(std::string_view text, const std::string& file_name,
     while (!cursor.at_end()) {
         const int line = cursor.line();
         const std::string_view content = cursor.take_line();
-        const std::size_t fields = field_count(content, line_delimiter(options, content));
+        if (table_like_line > 0) {
+            // Known already: only its fields are wanted.
+            if (line == table_like_line) {
+                best_line = line;
+                best_content = content;
+                most_fields = 1;
+                break;
+            }
+            continue;
+        }
+        const std::size_t fields = table_field_count(content, options);
         if (fields > most_fields) {
             most_fields = fields;
             best_content = content;
@@ -136,17 +146,18 @@ bool in_fixed_columns(TextCursor cursor, std::string_view header) {
 class RowTableReader {
   public:
     RowTableReader(std::string_view text, const std::string& file_name,
-                   const ExportOptions& options, int from_line)
+                   const ExportOptions& options, int from_line, int table_like_line)
         : text_(text),
           file_name_(file_name),
           options_(options),
           cursor_(text),
-          from_line_(from_line) {}
+          from_line_(from_line),
+          table_like_line_(table_like_line) {}
 
     Parsed<ExportTable> read() {
         Parsed<ExportTable> parsed;
         if (!find_header()) {
-            parsed.error = no_counts_column(text_, file_name_, options_);
+            parsed.error = no_counts_column(text_, file_name_, options_, table_like_line_);
         } else if (read_rows()) {
             table_.header_line = header_.line;
             table_.delimiter = header_.delimiter;
@@ -269,6 +280,7 @@ class RowTableReader {
     const ExportOptions& options_;
     TextCursor cursor_;
     int from_line_ = 1;
+    int table_like_line_ = 0;
     Header header_;
     ExportTable table_;
     FileError error_;
@@ -303,8 +315,13 @@ bool is_row_header(std::string_view line, std::string_view next_line,
 }
 
 Parsed<ExportTable> read_row_table(std::string_view text, const std::string& file_name,
-                                   const ExportOptions& options, int from_line) {
-    return RowTableReader(text, file_name, options, from_line).read();
+                                   const ExportOptions& options, int from_line,
+                                   int table_like_line) {
+    return RowTableReader(text, file_name, options, from_line, table_like_line).read();
+}
+
+std::size_t table_field_count(std::string_view line, const ExportOptions& options) {
+    return field_count(line, line_delimiter(options, line));
 }
 
 }  // namespace vorn
