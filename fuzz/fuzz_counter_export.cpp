@@ -1,7 +1,8 @@
-// The counter export reader on the fuzzer's bytes in memory. The first byte picks the
-// options (delimiter, decimal mark, how the blank and the basal level are given); whatever
-// table is accepted must give an assay that VORN can store: at most 100 samples with usable
-// counts, whose results file reads back as the assay as stored.
+// The counter export reader on the fuzzer's bytes in memory. The first two bytes pick the
+// options (delimiter, decimal mark, how the blank and the basal level are given; the layout,
+// the wells' order, a numbered counts column, a rename, a plate map); whatever export is
+// accepted must give an assay that VORN can store: at most 100 samples with usable counts,
+// whose results file reads back as the assay as stored. The seed corpus holds each layout.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +14,7 @@
 
 namespace {
 
-vorn::ExportOptions options_of(std::uint8_t choice) {
+vorn::ExportOptions options_of(std::uint8_t choice, std::uint8_t more) {
     vorn::ExportOptions options;
     options.delimiter = static_cast<vorn::ExportDelimiter>(choice % 5);
     options.decimal = static_cast<vorn::ExportDecimal>((choice / 5) % 3);
@@ -27,6 +28,18 @@ vorn::ExportOptions options_of(std::uint8_t choice) {
         options.cpm_column = "counts";
         options.name_column = "well";
     }
+    options.layout = static_cast<vorn::ExportLayout>(more % 5);
+    options.column_order = (more & 0x08) != 0;
+    if (more & 0x10) {
+        options.cpm_column = "2";
+    }
+    if (more & 0x20) {
+        options.renames = {{"a", "b"}};
+    }
+    if (more & 0x40) {
+        options.plate_map = "Well,Name\nA1,a\nA02,b\nB1,b\n";
+        options.plate_map_name = "map.csv";
+    }
     return options;
 }
 
@@ -38,11 +51,11 @@ vorn::ExportOptions options_of(std::uint8_t choice) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) {
+    if (size < 2) {
         return 0;
     }
-    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const auto parsed = vorn::read_counter_export(bytes, "export", options_of(data[0]));
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+    const auto parsed = vorn::read_counter_export(bytes, "export", options_of(data[0], data[1]));
     if (!parsed.ok()) {
         return 0;
     }

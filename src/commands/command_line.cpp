@@ -29,8 +29,10 @@ constexpr const char* kUsage =
     "               [--force] [-o FILE] RESULTS.vrf...\n"
     "  vorn import  [--protocol FILE.VRP] [--cell-line TEXT] [--target TEXT]\n"
     "               (--blank CPM | --blank-sample NAME) [--basal N|NAME]\n"
-    "               [--name-column COL] [--cpm-column COL]\n"
-    "               [--delimiter auto|comma|semicolon|tab|space] [--decimal auto|point|comma]\n"
+    "               [--name-column COL] [--cpm-column COL|N] [--rename 'OLD=NEW']...\n"
+    "               [--layout auto|rows|grid|blocks|fixed] [--order rows|columns]\n"
+    "               [--plate-map FILE] [--delimiter auto|comma|semicolon|tab|space]\n"
+    "               [--decimal auto|point|comma]\n"
     "               [--force] -o OUT.vrf EXPORT\n"
     "  vorn chart   [--summary] [--log] [--normalise TABLE] [--width PX] [--height PX]\n"
     "               [--added UL --removed UL] [--force] -o FILE.svg|.png|.pdf RESULTS.vrf\n"
@@ -163,6 +165,7 @@ struct TableArguments {
 struct ImportArguments {
     ImportOptions options;
     Optional<std::string> protocol, cell_line, target, blank_sample, basal, name_column, cpm_column;
+    Optional<std::string> plate_map;
     DecimalOption<double> blank;
 
     void add_to(CLI::App& command) {
@@ -173,7 +176,15 @@ struct ImportArguments {
         blank_sample.add_to(command, "--blank-sample", "the name of the blank's rows");
         basal.add_to(command, "--basal", "the basal-level entry number or sample name");
         name_column.add_to(command, "--name-column", "the column of the sample names");
-        cpm_column.add_to(command, "--cpm-column", "the column of the counts");
+        cpm_column.add_to(command, "--cpm-column",
+                          "the column of the counts (a number: the N-th of a row table)");
+        plate_map.add_to(command, "--plate-map", "the names of a plate grid's wells");
+        command.add_option("--rename", options.renames, "OLD=NEW: a name of the export renamed")
+            ->allow_extra_args(false);
+        command.add_option("--layout", options.layout, "auto, rows, grid, blocks or fixed")
+            ->check(CLI::IsMember({"auto", "rows", "grid", "blocks", "fixed"}));
+        command.add_option("--order", options.order, "a plate grid's wells by rows or columns")
+            ->check(CLI::IsMember({"rows", "columns"}));
         command.add_option("--delimiter", options.delimiter, "auto, comma, semicolon, tab, space")
             ->check(CLI::IsMember({"auto", "comma", "semicolon", "tab", "space"}));
         command.add_option("--decimal", options.decimal, "auto, point or comma")
@@ -195,6 +206,7 @@ struct ImportArguments {
         import.basal = basal.get();
         import.name_column = name_column.get();
         import.cpm_column = cpm_column.get();
+        import.plate_map = plate_map.get();
         return import;
     }
 };

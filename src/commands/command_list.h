@@ -35,6 +35,10 @@ struct ImportOptions {
     std::optional<std::string> cpm_column;
     std::string delimiter = "auto";
     std::string decimal = "auto";
+    std::string layout = "auto";
+    std::string order = "rows";
+    std::optional<std::string> plate_map;
+    std::vector<std::string> renames;  // OLD=NEW
     bool force = false;
     std::string output;
     std::string input;

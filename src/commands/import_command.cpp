@@ -1,10 +1,13 @@
 // vorn import: a scintillation counter's export made into a results file that the
 // full-screen program loads like any other.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "commands/command_list.h"
 #include "commands/command_support.h"
 #include "core/counter_export.h"
+#include "core/export_text.h"
 #include "core/protocol_format.h"
 #include "core/results_format.h"
 #include "platform/directory.h"
@@ -54,6 +57,42 @@ vorn::ExportDecimal decimal_of(const std::string& name) {
     return vorn::ExportDecimal::kAuto;
 }
 
+vorn::ExportLayout layout_of(const std::string& name) {
+    if (name == "rows") {
+        return vorn::ExportLayout::kRows;
+    }
+    if (name == "grid") {
+        return vorn::ExportLayout::kGrid;
+    }
+    if (name == "blocks") {
+        return vorn::ExportLayout::kBlocks;
+    }
+    if (name == "fixed") {
+        return vorn::ExportLayout::kFixed;
+    }
+    return vorn::ExportLayout::kAuto;
+}
+
+// --rename 'OLD=NEW': the first '=' sets the two names apart.
+std::vector<std::pair<std::string, std::string>> renames_of(CommandIo& io,
+                                                            const ImportOptions& options) {
+    std::vector<std::pair<std::string, std::string>> renames;
+    for (const std::string& rename : options.renames) {
+        const std::size_t mark = rename.find('=');
+        if (mark == std::string::npos || mark == 0 || mark + 1 == rename.size()) {
+            fail(io, kExitUsage,
+                 "--rename " + vorn::shown_text(rename) +
+                     ": give the old name and the new one, "
+                     "as in --rename 'dexamethasone 100nM=dex 100nM'");
+        }
+        renames.emplace_back(rename.substr(0, mark), rename.substr(mark + 1));
+    }
+    if (!renames.empty() && options.protocol) {
+        fail(io, kExitUsage, "--rename: with --protocol the protocol names the samples");
+    }
+    return renames;
+}
+
 void check_command_line(CommandIo& io, const ImportOptions& options) {
     // A device, FIFO or socket (-o /dev/null, -o /dev/stdout) takes the results file's bytes
     // under any name.
@@ -67,6 +106,9 @@ void check_command_line(CommandIo& io, const ImportOptions& options) {
     if (options.blank && !(*options.blank >= 0.0 && *options.blank <= vorn::kMaxBlankCounts)) {
         fail(io, kExitUsage,
              "--blank: the counts must be from 0 to " + number(vorn::kMaxBlankCounts));
+    }
+    if (options.plate_map && *options.plate_map == "-" && options.input == "-") {
+        fail(io, kExitUsage, "--plate-map -: the export already comes from standard input");
     }
     if (!options.basal && !options.protocol) {
         fail(io, kExitUsage, "the basal level is needed: --basal N|NAME, or a --protocol");
@@ -85,10 +127,17 @@ vorn::ExportOptions export_options(CommandIo& io, const ImportOptions& options) 
     vorn::ExportOptions exported;
     exported.delimiter = delimiter_of(options.delimiter);
     exported.decimal = decimal_of(options.decimal);
+    exported.layout = layout_of(options.layout);
+    exported.column_order = options.order == "columns";
+    exported.renames = renames_of(io, options);
     exported.cpm_column = options.cpm_column.value_or("");
     exported.name_column = options.name_column.value_or("");
     if (options.protocol) {
         exported.protocol = read_protocol(io, *options.protocol);
+    }
+    if (options.plate_map) {
+        exported.plate_map = read_input(io, *options.plate_map);
+        exported.plate_map_name = *options.plate_map;
     }
     exported.cell_line = options.cell_line;
     exported.target = options.target;

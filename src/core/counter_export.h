@@ -1,10 +1,13 @@
-// A scintillation counter's export (a delimited table, usually after a few lines of run
-// information) read as an assay, so that it can be written as a results file.
+// A scintillation counter's export read as an assay, so that it can be written as a results
+// file: a table of one row per sample (delimited or in fixed-width columns, usually after a
+// few lines of run information), a plate grid of wells, or one block of key/value lines per
+// sample.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/assay.h"
@@ -12,14 +15,25 @@
 
 namespace vorn {
 
-// How to read the table. Texts given here are UTF-8, as typed on a command line.
+enum class ExportLayout { kAuto, kRows, kGrid, kBlocks, kFixed };
+
+// How to read the export. Texts given here are UTF-8, as typed on a command line.
 struct ExportOptions {
+    ExportLayout layout = ExportLayout::kAuto;
     ExportDelimiter delimiter = ExportDelimiter::kAuto;
     ExportDecimal decimal = ExportDecimal::kAuto;
-    // The counts column; empty for the first of CPM, CPMA, CCPM1, CPM1.
+    // The counts column (or key); empty for the first of CPM (or counts per minute), CPMA,
+    // CCPM1, CPM1. Digits only: the N-th column of a row table.
     std::string cpm_column;
-    // The names column; empty for SAMPLE, NAME or SAMPLE NAME, then a position column.
+    // The names column (or key); empty for SAMPLE, NAME or SAMPLE NAME, then a position.
     std::string name_column;
+    // The wells of a plate grid taken column by column (A1, B1, ...) instead of row by row.
+    bool column_order = false;
+    // A plate map's bytes and its file's name: the names of the wells of a plate grid.
+    std::optional<std::string> plate_map;
+    std::string plate_map_name;
+    // Names of the export given others (old, new), before any name is made to fit.
+    std::vector<std::pair<std::string, std::string>> renames;
     // Names (in row order), cell line, target and basal level of a protocol file.
     std::optional<Protocol> protocol;
     std::optional<std::string> cell_line;
@@ -32,7 +46,7 @@ struct ExportOptions {
     std::optional<std::string> basal;
 };
 
-// What reading the table found worth saying (a row skipped, a name cut), by line.
+// What reading the export found worth saying (a row skipped, a name cut), by line (0: none).
 struct ExportNote {
     int line = 0;
     std::string what;
@@ -43,10 +57,9 @@ struct CounterExport {
     std::vector<ExportNote> notes;
 };
 
-// Reads the export's bytes. The header row is the first line holding the counts column; the
-// table ends at the first empty line or a line with fewer fields than the header. Counts
-// must be numbers above 0 and at most 220000, and there may be at most 100 samples; anything
-// else is an error naming the line.
+// Reads the export's bytes. Counts must be numbers above 0 and at most 220000, names must
+// stay different once made to fit a results file, and there may be at most 100 samples;
+// anything else is an error naming the line and, where one helps, the option that helps.
 Parsed<CounterExport> read_counter_export(std::string_view bytes, const std::string& file_name,
                                           const ExportOptions& options);
 

@@ -1,6 +1,8 @@
 #include "core/export_text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 #include "core/cp437.h"
 #include "core/text_encoding.h"
@@ -67,6 +69,25 @@ bool looks_like_utf16(std::string_view bytes, bool& big_endian) {
     return true;
 }
 
+// Latin-1 bytes as UTF-8, written straight into their place (every byte from 0x80 on
+// becomes two).
+std::string latin1_text(std::string_view bytes) {
+    const auto high = static_cast<std::size_t>(std::count_if(
+        bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    std::string text(bytes.size() + high, '\0');
+    char* out = text.data();
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            *out++ = c;
+        } else {
+            *out++ = static_cast<char>(0xC0 | (byte >> 6));
+            *out++ = static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return text;
+}
+
 // The code point that begins at `at` and its length; U+FFFD for a byte that does not begin
 // well-formed UTF-8.
 char32_t next_code_point(std::string_view text, std::size_t& at) {
@@ -102,67 +123,61 @@ bool is_key_char(char c) {
            c == '%' || static_cast<unsigned char>(c) >= 0x80;
 }
 
-// The name without the parts in brackets that hold more than one letter or digit (a unit
-// such as "[cpm]" or "(1/min)"; "(A)" is a counting window and stays).
-std::string without_units(std::string_view name) {
-    std::string kept;
-    std::size_t at = 0;
-    while (at < name.size()) {
-        const char open = name[at];
-        const char close = open == '(' ? ')' : open == '[' ? ']' : open == '{' ? '}' : '\0';
-        const std::size_t end = close != '\0' ? name.find(close, at) : std::string_view::npos;
-        if (end != std::string_view::npos &&
-            column_key(name.substr(at + 1, end - at - 1)).size() > 1) {
-            at = end + 1;
-            continue;
-        }
-        kept += name[at++];
-    }
-    return kept;
-}
-
 }  // namespace
 
-std::string decoded_export_text(std::string_view bytes) {
+std::string_view decoded_export_text(std::string_view bytes, std::string& decoded) {
     if (bytes.size() >= 2 && byte_at(bytes, 0) == 0xFF && byte_at(bytes, 1) == 0xFE) {
-        return utf16_to_utf8(bytes.substr(2), false);
+        decoded = utf16_to_utf8(bytes.substr(2), false);
+        return decoded;
     }
     if (bytes.size() >= 2 && byte_at(bytes, 0) == 0xFE && byte_at(bytes, 1) == 0xFF) {
-        return utf16_to_utf8(bytes.substr(2), true);
+        decoded = utf16_to_utf8(bytes.substr(2), true);
+        return decoded;
     }
     if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
         bytes.remove_prefix(kUtf8Mark.size());
     } else if (bool big_endian = false; looks_like_utf16(bytes, big_endian)) {
-        return utf16_to_utf8(bytes, big_endian);
+        decoded = utf16_to_utf8(bytes, big_endian);
+        return decoded;
     }
-    return is_utf8(bytes) ? std::string(bytes) : latin1_to_utf8(bytes);
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii || is_utf8(bytes)) {
+        return bytes;
+    }
+    decoded = latin1_text(bytes);
+    return decoded;
 }
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
+std::string decoded_export_text(std::string_view bytes) {
+    std::string decoded;
+    const std::string_view text = decoded_export_text(bytes, decoded);
+    return text.data() == decoded.data() ? decoded : std::string(text);
 }
 
 std::string_view trimmed(std::string_view text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
     for (;;) {
-        if (!text.empty() && is_blank(text.front())) {
-            text.remove_prefix(1);
-        } else if (text.substr(0, kNoBreakSpace.size()) == kNoBreakSpace) {
-            text.remove_prefix(kNoBreakSpace.size());
+        if (begin != end && is_blank(*begin)) {
+            ++begin;
+        } else if (end - begin >= 2 && begin[0] == kNoBreakSpace[0] &&
+                   begin[1] == kNoBreakSpace[1]) {
+            begin += 2;
         } else {
             break;
         }
     }
     for (;;) {
-        if (!text.empty() && is_blank(text.back())) {
-            text.remove_suffix(1);
-        } else if (text.size() >= kNoBreakSpace.size() &&
-                   text.substr(text.size() - kNoBreakSpace.size()) == kNoBreakSpace) {
-            text.remove_suffix(kNoBreakSpace.size());
+        if (begin != end && is_blank(end[-1])) {
+            --end;
+        } else if (end - begin >= 2 && end[-2] == kNoBreakSpace[0] && end[-1] == kNoBreakSpace[1]) {
+            end -= 2;
         } else {
             break;
         }
     }
-    return text;
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
 std::string shown_text(std::string_view utf8) {
@@ -181,6 +196,23 @@ std::string shown_text(std::string_view utf8) {
     return shown;
 }
 
+// Both are built by appending: gcc 12 takes `"\"" + text` for a copy that may overlap
+// (-Wrestrict) once it is inlined.
+std::string quoted_text(std::string_view utf8) {
+    std::string text(1, '"');
+    text.append(shown_text(utf8));
+    text.push_back('"');
+    return text;
+}
+
+std::string numbered_name(std::size_t n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    std::string name(1, 'S');
+    name.append(digits, end);
+    return name;
+}
+
 std::string column_key(std::string_view name) {
     std::string key;
     for (const char c : name) {
@@ -191,16 +223,44 @@ std::string column_key(std::string_view name) {
     return key;
 }
 
+bool has_bracket(std::string_view name) {
+    return name.find('(') != std::string_view::npos || name.find('[') != std::string_view::npos ||
+           name.find('{') != std::string_view::npos;
+}
+
+ColumnKey::ColumnKey(std::string_view name, Units units) {
+    const char* at = name.data();
+    const char* const end = at + name.size();
+    while (at != end) {
+        const char c = *at;
+        if (units == Units::kLeftOut && (c == '(' || c == '[' || c == '{')) {
+            // A part in brackets with more than one letter or digit is a unit.
+            const char close = c == '(' ? ')' : c == '[' ? ']' : '}';
+            const char* closing = at + 1;
+            std::size_t inside = 0;
+            while (closing != end && *closing != close) {
+                inside += is_key_char(*closing) ? 1 : 0;
+                ++closing;
+            }
+            if (closing != end && inside > 1) {
+                at = closing + 1;
+                continue;
+            }
+        }
+        if (is_key_char(c)) {
+            add(lower(c));
+        }
+        ++at;
+    }
+}
+
 bool same_column(std::string_view header, std::string_view wanted) {
-    const std::string key = column_key(wanted);
-    if (key.empty()) {
+    const ColumnKey key(wanted);
+    if (key.text().empty()) {
         return false;
     }
-    if (column_key(header) == key) {
-        return true;
-    }
-    return header.find_first_of("([{") != std::string_view::npos &&
-           column_key(without_units(header)) == key;
+    return ColumnKey(header) == key ||
+           (has_bracket(header) && ColumnKey(header, ColumnKey::Units::kLeftOut) == key);
 }
 
 // ---- Lines ------------------------------------------------------------------------------
@@ -214,9 +274,24 @@ void TextCursor::take_line_end() {
 }
 
 std::string_view TextCursor::peek_line() const {
-    const std::size_t end = text_.find_first_of("\r\n", position_);
-    return text_.substr(position_,
-                        end == std::string_view::npos ? std::string_view::npos : end - position_);
+    const char* const begin = text_.data() + position_;
+    if (peeked_from_ != position_) {
+        // A line feed is found with memchr, then a carriage return before it.
+        const std::size_t rest = text_.size() - position_;
+        if (rest == 0) {
+            return {};
+        }
+        const void* feed = std::memchr(begin, '\n', rest);
+        std::size_t end = feed != nullptr
+                              ? static_cast<std::size_t>(static_cast<const char*>(feed) - begin)
+                              : rest;
+        if (const void* carriage_return = std::memchr(begin, '\r', end)) {
+            end = static_cast<std::size_t>(static_cast<const char*>(carriage_return) - begin);
+        }
+        peeked_from_ = position_;
+        peeked_end_ = position_ + end;
+    }
+    return std::string_view(begin, peeked_end_ - position_);
 }
 
 std::string_view TextCursor::take_line() {
@@ -248,20 +323,21 @@ bool has_text(std::string_view line) {
 // A line without quotes, the common case, split without looking at each character twice.
 void split_plain_line(std::string_view line, char delimiter, std::vector<std::string>& fields) {
     if (delimiter == '\0') {
-        std::size_t at = 0;
+        const char* at = line.data();
+        const char* const end = at + line.size();
         for (;;) {
-            while (at < line.size() && is_blank(line[at])) {
+            while (at != end && is_blank(*at)) {
                 ++at;
             }
-            if (at == line.size()) {
+            if (at == end) {
                 return;
             }
-            std::size_t end = at;
-            while (end < line.size() && !is_blank(line[end])) {
-                ++end;
+            const char* word_end = at;
+            while (word_end != end && !is_blank(*word_end)) {
+                ++word_end;
             }
-            fields.emplace_back(line.substr(at, end - at));
-            at = end;
+            fields.emplace_back(at, static_cast<std::size_t>(word_end - at));
+            at = word_end;
         }
     }
     std::size_t at = 0;
@@ -335,6 +411,80 @@ bool split_quoted_record(TextCursor& cursor, char delimiter, bool one_line, Reco
 }
 
 }  // namespace
+
+namespace {
+
+// The closing quote of a quoted field whose text begins at `at` (a doubled quote is part of
+// the text), or the end.
+const char* closing_quote(const char* at, const char* end) {
+    while (at != end) {
+        if (*at == '"') {
+            if (at + 1 == end || at[1] != '"') {
+                return at;
+            }
+            ++at;
+        }
+        ++at;
+    }
+    return end;
+}
+
+std::string_view view_of(const char* begin, const char* end) {
+    return trimmed(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+}
+
+}  // namespace
+
+void line_views(std::string_view line, char delimiter, std::vector<std::string_view>& fields) {
+    fields.clear();
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    if (delimiter == '\0') {
+        for (;;) {
+            while (at != end && is_blank(*at)) {
+                ++at;
+            }
+            if (at == end) {
+                return;
+            }
+            const char* begin = at;
+            if (*at == '"') {
+                begin = at + 1;
+                at = closing_quote(begin, end);
+                fields.push_back(view_of(begin, at));
+                while (at != end && !is_blank(*at)) {
+                    ++at;
+                }
+                continue;
+            }
+            while (at != end && !is_blank(*at)) {
+                ++at;
+            }
+            fields.push_back(view_of(begin, at));
+        }
+    }
+    for (;;) {
+        const char* first = at;
+        while (first != end && is_blank(*first) && *first != delimiter) {
+            ++first;
+        }
+        const char* begin = at;
+        const char* field_end = nullptr;
+        if (first != end && *first == '"') {
+            begin = first + 1;
+            field_end = closing_quote(begin, end);
+            at = field_end;
+        }
+        while (at != end && *at != delimiter) {
+            ++at;
+        }
+        fields.push_back(view_of(begin, field_end != nullptr ? field_end : at));
+        if (at == end) {
+            return;
+        }
+        ++at;  // past the delimiter: a field follows, if only an empty one
+    }
+}
 
 bool read_record(TextCursor& cursor, char delimiter, bool one_line, Record& record) {
     record.line = cursor.line();

@@ -14,8 +14,13 @@ namespace vorn {
 // with a mark, or without one when every second byte of the first lines is 0; UTF-8 with or
 // without a mark; Latin-1 otherwise. Broken UTF-16 becomes U+FFFD.
 std::string decoded_export_text(std::string_view bytes);
+// The same without a copy where the bytes are UTF-8 already: a view of them, or of
+// `decoded` which then holds the text.
+std::string_view decoded_export_text(std::string_view bytes, std::string& decoded);
 
-bool is_blank(char c);
+inline bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 // Without blanks and tabs (and no-break spaces) around it.
 std::string_view trimmed(std::string_view text);
 
@@ -23,9 +28,41 @@ std::string_view trimmed(std::string_view text);
 // gives them (a tab is a circle), so that nothing of the file reaches a terminal as a code.
 std::string shown_text(std::string_view utf8);
 
+// The text as shown_text shows it, in double quotes.
+std::string quoted_text(std::string_view utf8);
+// The name of the n-th sample of an export that names none: "S1", "S2", ...
+std::string numbered_name(std::size_t n);
+
 // A name of a column or key as it is compared: its letters, digits, '#' and '%', in lower
 // case ("CPM (A)", "CPM-A" and "cpm a" are all "cpma").
 std::string column_key(std::string_view name);
+// A name's key held without allocating (a key longer than the room is no key and equals
+// none), with or without the units in brackets.
+class ColumnKey {
+  public:
+    static constexpr std::size_t kRoom = 48;
+    enum class Units { kKept, kLeftOut };
+    explicit ColumnKey(std::string_view name, Units units = Units::kKept);
+    // False for a key that did not fit.
+    bool fits() const { return size_ <= kRoom; }
+    std::string_view text() const { return std::string_view(text_, fits() ? size_ : 0); }
+    bool operator==(const ColumnKey& other) const {
+        return fits() && other.fits() && text() == other.text();
+    }
+    bool operator==(std::string_view key) const { return fits() && text() == key; }
+
+  private:
+    void add(char c) {
+        if (size_ < kRoom) {
+            text_[size_] = c;
+        }
+        ++size_;
+    }
+    char text_[kRoom] = {};
+    std::size_t size_ = 0;
+};
+// True when the name holds a part in brackets.
+bool has_bracket(std::string_view name);
 // True when a column named `header` is the column `wanted`: the same key, or the same once
 // a unit in brackets is left out ("CPM [1/min]" is CPM; "CPM (A)" keeps its window letter).
 bool same_column(std::string_view header, std::string_view wanted);
@@ -42,22 +79,30 @@ class TextCursor {
     // The rest of the current line, the cursor left where it is.
     std::string_view peek_line() const;
     // For the record reader: the character at the cursor, and moving on.
-    bool at_line_end() const { return text_[position_] == '\n' || text_[position_] == '\r'; }
-    char peek() const { return text_[position_]; }
-    char take() { return text_[position_++]; }
+    bool at_line_end() const {
+        return text_.data()[position_] == '\n' || text_.data()[position_] == '\r';
+    }
+    char peek() const { return text_.data()[position_]; }
+    char take() { return text_.data()[position_++]; }
     void take_line_end();
-    std::string_view text() const { return text_; }
-    void skip(std::size_t characters) { position_ += characters; }
 
   private:
     std::string_view text_;
     std::size_t position_ = 0;
     int line_ = 1;
+    // Where the line last looked at ends, so that looking at it and taking it is one search.
+    mutable std::size_t peeked_from_ = std::string_view::npos;
+    mutable std::size_t peeked_end_ = 0;
 };
 
 // The delimiter a line shows: a tab, else a semicolon, else a comma, else '\0' (runs of
 // blanks).
 char delimiter_of_line(std::string_view line);
+
+// One line's fields as views of it, trimmed, for a quick look at a line: a quoted field's
+// view holds what lies between its quotes (doubled quotes left doubled), an open quote
+// ends with the line. `fields` is cleared first (and its room kept for the next line).
+void line_views(std::string_view line, char delimiter, std::vector<std::string_view>& fields);
 
 struct Record {
     int line = 0;  // where it begins

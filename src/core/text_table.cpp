@@ -14,88 +14,108 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The thousands separator at `at` (a blank, a no-break space, or `mark`'s other character)
-// and its length; 0 when there is none.
-std::size_t separator_length(std::string_view field, std::size_t at, char mark) {
-    if (at >= field.size()) {
+// The length of the thousands separator at `at` (a blank, a no-break space, or the other
+// character of `mark`); 0 when there is none.
+std::size_t separator_length(const char* at, const char* end, char mark) {
+    if (at == end) {
         return 0;
     }
-    const char c = field[at];
+    const char c = *at;
     if (c == ' ' || (c == ',' && mark == '.') || (c == '.' && mark == ',')) {
         return 1;
     }
-    return field.substr(at, kNoBreakSpace.size()) == kNoBreakSpace ? kNoBreakSpace.size() : 0;
+    return end - at >= 2 && at[0] == kNoBreakSpace[0] && at[1] == kNoBreakSpace[1] ? 2 : 0;
 }
 
-// The number written with the decimal mark `mark`, or nothing.
+// The characters of a number as from_chars reads them, kept without allocating (a number
+// never has more characters than the field it is written in).
+class NumberText {
+  public:
+    static constexpr std::size_t kCapacity = 64;
+    void add(char c) { text_[size_++] = c; }
+    const char* begin() const { return text_; }
+    const char* end() const { return text_ + size_; }
+
+  private:
+    char text_[kCapacity] = {};
+    std::size_t size_ = 0;
+};
+
+// The number written with the decimal mark `mark`, or nothing. The field is walked by
+// pointer: this runs for every field of every table.
 std::optional<double> number_with_mark(std::string_view field, char mark) {
-    std::string text;
-    std::size_t i = 0;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
-        if (field[i] == '-') {
-            text += '-';
-        }
-        ++i;
+    if (field.size() > NumberText::kCapacity) {
+        return std::nullopt;
     }
-    std::size_t group = 0;  // digits of the current group of the whole part
-    std::string_view separator;
-    bool digits = false;
-    for (;;) {
-        while (i < field.size() && is_digit(field[i])) {
-            text += field[i++];
-            ++group;
-            digits = true;
+    NumberText text;
+    const char* at = field.data();
+    const char* const end = at + field.size();
+    const auto take_digits = [&] {
+        std::size_t digits = 0;
+        while (at != end && is_digit(*at)) {
+            text.add(*at++);
+            ++digits;
         }
-        const std::size_t length = separator_length(field, i, mark);
+        return digits;
+    };
+    if (at != end && (*at == '+' || *at == '-')) {
+        if (*at == '-') {
+            text.add('-');
+        }
+        ++at;
+    }
+    bool digits = false;
+    std::size_t group = 0;  // digits of the current group of the whole part
+    const char* separator = nullptr;
+    std::size_t separator_size = 0;
+    for (;;) {
+        group = take_digits();
+        digits = digits || group > 0;
+        const std::size_t length = separator_length(at, end, mark);
         if (length == 0 || group == 0) {
             break;
         }
         // A separator after the first group of one to three digits, and the same separator
         // before each following group of exactly three.
-        if (separator.empty()) {
+        if (separator == nullptr) {
             if (group > 3) {
                 return std::nullopt;
             }
-            separator = field.substr(i, length);
-        } else if (field.substr(i, length) != separator || group != 3) {
+            separator = at;
+            separator_size = length;
+        } else if (length != separator_size ||
+                   std::string_view(at, length) != std::string_view(separator, length) ||
+                   group != 3) {
             return std::nullopt;
         }
-        i += length;
-        group = 0;
+        at += length;
     }
-    if (!separator.empty() && group != 3) {
+    if (separator != nullptr && group != 3) {
         return std::nullopt;
     }
-    if (i < field.size() && field[i] == mark) {
-        text += '.';
-        ++i;
-        while (i < field.size() && is_digit(field[i])) {
-            text += field[i++];
-            digits = true;
-        }
+    if (at != end && *at == mark) {
+        text.add('.');
+        ++at;
+        digits = take_digits() > 0 || digits;
     }
     if (!digits) {
         return std::nullopt;
     }
-    if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
-        text += field[i++];
-        if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
-            text += field[i++];
+    if (at != end && (*at == 'e' || *at == 'E')) {
+        text.add(*at++);
+        if (at != end && (*at == '+' || *at == '-')) {
+            text.add(*at++);
         }
-        const std::size_t exponent_start = i;
-        while (i < field.size() && is_digit(field[i])) {
-            text += field[i++];
-        }
-        if (i == exponent_start) {
+        if (take_digits() == 0) {
             return std::nullopt;
         }
     }
-    if (i != field.size()) {
+    if (at != end) {
         return std::nullopt;
     }
     double value = 0.0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+    const auto result = std::from_chars(text.begin(), text.end(), value);
+    if (result.ec != std::errc() || result.ptr != text.end()) {
         return std::nullopt;
     }
     return value;

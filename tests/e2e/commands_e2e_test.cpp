@@ -67,6 +67,29 @@ TEST(CommandsEndToEnd, ImportReportChartThroughPipes) {
     EXPECT_FALSE(std::filesystem::exists(directory.path() + "/defaults.vrn"));
 }
 
+// A plate grid named by its plate map, piped in; the summary groups the wells by name.
+TEST(CommandsEndToEnd, PlateGridWithItsMapThroughPipes) {
+    TempDirectory directory;
+    ASSERT_FALSE(directory.path().empty());
+    Shell shell = sh(directory.path(), "cat '" + kExports + "plate96.txt' | $VORN import " +
+                                           "--blank-sample Blank --basal ctrl --plate-map '" +
+                                           kExports + "plate96_wells.csv' -o PLATE.VRF -");
+    ASSERT_EQ(shell.status, 0) << shell.err;
+    EXPECT_EQ(shell.err, "");
+    shell = sh(directory.path(),
+               "$VORN summary --format csv PLATE.VRF 2>/dev/null | python3 -c 'import csv,sys; "
+               "print(\" \".join(r[\"name\"] + \"=\" + r[\"n\"] for r in "
+               "csv.DictReader(sys.stdin)))'");
+    ASSERT_EQ(shell.status, 0) << shell.err;
+    EXPECT_EQ(shell.out, "ctrl=2 TPA=2 half=1\n");
+    // Names the results file would merge: refused, and nothing written.
+    shell = sh(directory.path(), "$VORN import --blank-sample Blank --basal vehicle -o DEX.VRF '" +
+                                     kExports + "long_names.csv'");
+    EXPECT_EQ(shell.status, 65);
+    EXPECT_NE(shell.err.find("--rename 'dexamethasone 10nM=NEW'"), std::string::npos) << shell.err;
+    EXPECT_FALSE(std::filesystem::exists(directory.path() + "/DEX.VRF"));
+}
+
 TEST(CommandsEndToEnd, ExitStatusesAndStreams) {
     TempDirectory directory;
     ASSERT_FALSE(directory.path().empty());

@@ -178,4 +178,167 @@ TEST_F(ImportCommandTest, ExportFromStandardInput) {
     EXPECT_NE(read_file("in.vrf").find("\r\nx\r\n5.000000\r\nENDHERE\r\n"), std::string::npos);
 }
 
+// Every layout and quirk of the fixtures, imported and loaded back in the full-screen
+// program with the counts the export holds.
+TEST_F(ImportCommandTest, EveryLayoutLoadsBackWithTheExportsCounts) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::pair<std::string, double>> samples;
+        double blank;
+        std::string notes;  // after "vorn: " and the file's name
+    } cases[] = {
+        {{"--blank", "40", "--basal", "1", "units_thousands.csv"},
+         {{"ctrl", 1200.5}, {"TPA", 12680}, {"low", 24.25}},
+         40,
+         ""},
+        {{"--blank", "40", "--basal", "1", "comma_thousands.txt"},
+         {{"ctrl", 1200.5}, {"TPA", 12680}, {"low", 2400.25}, {"half", 120.75}},
+         40,
+         ""},
+        {{"--blank", "40", "--basal", "vehicle", "fixed_width.txt"},
+         {{"vehicle", 200}, {"dex 1nM", 680.5}, {"dex 10 nM", 24}, {"TPA + dex", 120}},
+         40,
+         ""},
+        {{"--blank", "40", "--basal", "1", "plate96.txt"},
+         {{"A1", 41.5},
+          {"A2", 38.5},
+          {"A3", 200},
+          {"A4", 240},
+          {"B1", 680},
+          {"B2", 840},
+          {"H12", 120}},
+         40,
+         ""},
+        {{"--blank-sample", "Blank", "--basal", "ctrl", "--plate-map", kExports + "plate96_map.txt",
+          "plate96.txt"},
+         {{"ctrl", 200}, {"ctrl", 240}, {"TPA", 680}, {"TPA", 840}},
+         40,
+         ":4: wells the plate map leaves empty are skipped: H12\n"},
+        {{"--blank-sample", "Blank", "--basal", "ctrl", "--plate-map",
+          kExports + "plate96_wells.csv", "--order", "columns", "plate96.txt"},
+         {{"TPA", 680}, {"TPA", 840}, {"ctrl", 200}, {"ctrl", 240}, {"half", 120}},
+         40,
+         ""},
+        {{"--blank", "40", "--basal", "1", "--order", "columns", "plate384.txt"},
+         {{"A1", 200}, {"B1", 240}, {"A2", 680}, {"P24", 24}},
+         40,
+         ""},
+        {{"--blank", "40", "--basal", "ctrl", "blocks.txt"},
+         {{"ctrl", 200}, {"TPA", 680.5}, {"low", 24}},
+         40,
+         ""},
+        {{"--blank", "40", "--basal", "1", "unicode_text.txt"},
+         {{"ctrl", 200.5}, {"M\x81ller", 680}, {"TPA", 24}},
+         40,
+         ""},
+        {{"--blank", "40", "--basal", "1", "utf16_no_mark.txt"},
+         {{"ctrl", 200}, {"TPA", 680}},
+         40,
+         ""},
+        {{"--blank", "40", "--basal", "1", "summary_rows.csv"},
+         {{"ctrl", 200}, {"ctrl", 240}, {"TPA", 680}, {"TPA", 840}},
+         40,
+         ":6: \"Mean:\" sums up the samples above it: the table ends here\n"},
+        {{"--blank-sample", "Blank", "--basal", "vehicle", "--rename", "dexamethasone 1nM=dex 1nM",
+          "--rename", "dexamethasone 10nM=dex 10nM", "--rename", "dexamethasone 100nM=dex 100nM",
+          "long_names.csv"},
+         {{"vehicle", 200},
+          {"vehicle", 220},
+          {"dex 1nM", 300},
+          {"dex 1nM", 320},
+          {"dex 10nM", 600},
+          {"dex 10nM", 640},
+          {"dex 100nM", 900},
+          {"dex 100nM", 940}},
+         40,
+         ""},
+        {{"--blank", "0", "--basal", "1", "--cpm-column", "Background CPM", "net_counts.csv"},
+         {{"Blank", 41.5}, {"ctrl", 40}, {"TPA", 40}},
+         0,
+         ""},
+    };
+    for (const auto& c : cases) {
+        const std::string& file = c.arguments.back();
+        SCOPED_TRACE(file);
+        std::vector<std::string> arguments = {"import", "--force", "-o", "LOADED.VRF"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end() - 1);
+        arguments.push_back(kExports + file);
+        const CommandRun run = run_vorn(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, c.notes.empty() ? "" : "vorn: " + kExports + file + c.notes);
+        load_in_full_screen_program();
+        EXPECT_EQ(ds.blank_counts, c.blank);
+        expect_samples(c.samples);
+    }
+}
+
+// Names that a results file would cut to one name are refused, never made replicates.
+TEST_F(ImportCommandTest, NamesThatACutWouldMergeAreRefused) {
+    const CommandRun run = run_vorn({"import", "--blank-sample", "Blank", "--basal", "vehicle",
+                                     "-o", "dex.vrf", kExports + "long_names.csv"});
+    EXPECT_EQ(run.status, 65);
+    EXPECT_EQ(run.err, "vorn: " + kExports +
+                           "long_names.csv:7: \"dexamethasone 10nM\" and \"dexamethasone 1nM\" "
+                           "(line 5) would both be \"dexamethasone 1\" in the results file, whose "
+                           "names hold 15 characters: --rename 'dexamethasone 10nM=NEW' gives one "
+                           "a name of its own\n");
+    EXPECT_EQ(directory_names(), std::set<std::string>{});
+}
+
+TEST_F(ImportCommandTest, SummaryRowsAreNoSamples) {
+    const CommandRun run = run_vorn({"import", "--blank", "40", "--basal", "1", "-o", "SUM.VRF",
+                                     kExports + "summary_rows.csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    load_in_full_screen_program();
+    EXPECT_EQ(sample_count(), 4);  // no "Mean:", "SD" or "Total" sample
+}
+
+TEST_F(ImportCommandTest, NumberedCountsColumnOnAPlateGridReadsTheGrid) {
+    const CommandRun run = run_vorn({"import", "--blank", "40", "--basal", "1", "--cpm-column", "2",
+                                     "-o", "GRID.VRF", kExports + "plate96.txt"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "vorn: " + kExports +
+                           "plate96.txt:4: --cpm-column 2 numbers a column of a row table: the "
+                           "plate grid's wells are read\n");
+    load_in_full_screen_program();
+    // Every well with counts, none of the S1...S8 of the grid's column 2.
+    ASSERT_EQ(sample_count(), 7);
+    EXPECT_STREQ(ds.sample_name[1], "A1");
+    EXPECT_STREQ(ds.sample_name[7], "H12");
+    EXPECT_EQ(ds.init_counts[7], 120.0);
+}
+
+TEST_F(ImportCommandTest, RefusalsSayWhatToDo) {
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"--blank-sample", "Blank", "--basal", "1", "net_counts.csv"},
+         65,
+         "net_counts.csv:2: the blank's counts -2.5 are not above 0: the counter seems to have "
+         "subtracted the background itself; such net counts import with --blank 0"},
+        {{"--blank", "40", "--basal", "1", "--rename", "dex", "long_names.csv"},
+         64,
+         "vorn: --rename dex: give the old name and the new one, as in --rename "
+         "'dexamethasone 100nM=dex 100nM'\n"},
+        {{"--blank", "40", "--basal", "1", "--layout", "grid", "sheet.csv"},
+         65,
+         "sheet.csv:5: no plate grid: VORN looks for a row of column numbers (1 2 3 ...) "
+         "followed by a row headed A; --layout rows, blocks or fixed reads another layout\n"},
+        {{"--blank", "40", "--basal", "1", "--plate-map", "none.csv", "plate96.txt"},
+         66,
+         "vorn: none.csv: cannot be opened\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"import", "-o", "out.vrf"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end() - 1);
+        arguments.push_back(kExports + c.arguments.back());
+        const CommandRun run = run_vorn(arguments);
+        EXPECT_EQ(run.status, c.status) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(directory_names(), std::set<std::string>{});
+}
+
 }  // namespace

@@ -1,0 +1,327 @@
+// Row tables: a header row that names the counts column, then one row per sample, fields
+// split at a delimiter, at runs of blanks, or in fixed-width columns.
+#include <algorithm>
+
+#include "core/export_layout.h"
+
+namespace vorn {
+
+namespace {
+
+// The most header names a refusal lists.
+constexpr std::size_t kNamesListed = 12;
+constexpr std::size_t kNameShown = 24;
+
+std::vector<std::string> fields_of_line(std::string_view line, char delimiter) {
+    TextCursor cursor(line);
+    Record record;
+    read_record(cursor, delimiter, true, record);
+    for (std::string& field : record.fields) {
+        field = std::string(trimmed(field));
+    }
+    return std::move(record.fields);
+}
+
+// How many fields of text a line holds (as many as fields_of_line gives that are not empty,
+// quotes aside), counted without making them.
+std::size_t field_count(std::string_view line, char delimiter) {
+    if (delimiter == '\0') {
+        return word_count(line);
+    }
+    std::size_t fields = 0;
+    bool text = false;  // in the current field
+    for (const char c : line) {
+        if (c == delimiter) {
+            fields += text ? 1 : 0;
+            text = false;
+        } else if (!is_blank(c)) {
+            text = true;
+        }
+    }
+    return fields + (text ? 1 : 0);
+}
+
+bool is_number(std::string_view field) {
+    return table_number(field, ExportDecimal::kPoint) || table_number(field, ExportDecimal::kComma);
+}
+
+struct Header {
+    int line = 0;
+    char delimiter = '\0';
+    std::vector<std::string> names;
+    std::size_t counts = 0;
+    bool fixed = false;
+    std::vector<FixedColumn> columns;  // of a fixed-width table
+};
+
+// The header's counts column: the option's number, or found by name.
+std::optional<std::size_t> counts_column_of(const std::vector<std::string>& names,
+                                            const ExportOptions& options) {
+    if (const auto number = counts_column_number(options)) {
+        return *number <= names.size() ? std::optional<std::size_t>(*number - 1) : std::nullopt;
+    }
+    return find_counts_column(names, options);
+}
+
+// Refused when no line names the counts column: the names on the most table-like line (the
+// one with the most fields), so that the user sees what --cpm-column can pick.
+FileError no_counts_column(std::string_view text, const std::string& file_name,
+                           const ExportOptions& options, int table_like_line) {
+    TextCursor cursor(text);
+    int best_line = 0;
+    std::string_view best_content;
+    std::size_t most_fields = 0;
+    while (!cursor.at_end()) {
+        const int line = cursor.line();
+        const std::string_view content = cursor.take_line();
+        if (table_like_line > 0) {
+            // Known already: only its fields are wanted.
+            if (line == table_like_line) {
+                best_line = line;
+                best_content = content;
+                most_fields = 1;
+                break;
+            }
+            continue;
+        }
+        const std::size_t fields = table_field_count(content, options);
+        if (fields > most_fields) {
+            most_fields = fields;
+            best_content = content;
+            best_line = line;
+        }
+    }
+    std::vector<std::string> best =
+        fields_of_line(best_content, line_delimiter(options, best_content));
+    best.erase(std::remove(best.begin(), best.end(), std::string()), best.end());
+    if (best.empty()) {
+        return FileError{file_name, cursor.line(),
+                         "the export is empty: no table with a counts column (" +
+                             counts_column_names(options) + ")"};
+    }
+    std::string seen;
+    for (std::size_t i = 0; i < best.size() && i < kNamesListed; ++i) {
+        std::string name = shown_text(best[i]);
+        if (name.size() > kNameShown) {
+            name = name.substr(0, kNameShown) + "...";
+        }
+        seen += (i > 0 ? ", \"" : "\"") + name + "\"";
+    }
+    if (best.size() > kNamesListed) {
+        seen += ", ...";
+    }
+    if (!options.cpm_column.empty()) {
+        return FileError{file_name, best_line,
+                         "no counts column " + shown_text(options.cpm_column) +
+                             ": the most table-like line has " + seen +
+                             "; --cpm-column NAME (or a column's number) picks one"};
+    }
+    return FileError{file_name, best_line,
+                     "no counts column: the most table-like line has " + seen +
+                         "; VORN looks for CPM (or Counts/min, Counts per minute), CPMA, "
+                         "CCPM1 or CPM1 (any case, units in brackets left out); "
+                         "--cpm-column NAME picks one"};
+}
+
+// A table in runs of blanks is read in fixed-width columns when its header holds a name
+// with a single blank in it or a row holds more words than the header.
+bool in_fixed_columns(TextCursor cursor, std::string_view header) {
+    if (fixed_columns(header).size() != word_count(header)) {
+        return true;
+    }
+    const std::size_t header_words = word_count(header);
+    while (!cursor.at_end()) {
+        const std::string_view line = cursor.take_line();
+        const std::size_t words = word_count(line);
+        if (words == 0) {
+            return false;
+        }
+        if (words > header_words) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class RowTableReader {
+  public:
+    RowTableReader(std::string_view text, const std::string& file_name,
+                   const ExportOptions& options, int from_line, int table_like_line)
+        : text_(text),
+          file_name_(file_name),
+          options_(options),
+          cursor_(text),
+          from_line_(from_line),
+          table_like_line_(table_like_line) {}
+
+    Parsed<ExportTable> read() {
+        Parsed<ExportTable> parsed;
+        if (!find_header()) {
+            parsed.error = no_counts_column(text_, file_name_, options_, table_like_line_);
+        } else if (read_rows()) {
+            table_.header_line = header_.line;
+            table_.delimiter = header_.delimiter;
+            parsed.value = std::move(table_);
+        } else {
+            parsed.error = error_;
+        }
+        return parsed;
+    }
+
+  private:
+    bool fail(int line, std::string what) {
+        error_ = FileError{file_name_, line, std::move(what)};
+        return false;
+    }
+
+    // The first line that opens a row table; the cursor then stands after it.
+    bool find_header() {
+        if (from_line_ == 0) {
+            return false;
+        }
+        while (!cursor_.at_end() && cursor_.line() < from_line_) {
+            cursor_.take_line();
+        }
+        while (!cursor_.at_end()) {
+            const int line = cursor_.line();
+            const std::string_view content = cursor_.take_line();
+            if (!is_row_header(content, cursor_.peek_line(), options_)) {
+                continue;
+            }
+            header_.line = line;
+            header_.delimiter = line_delimiter(options_, content);
+            // --layout rows keeps a table in runs of blanks split at each run.
+            header_.fixed = options_.layout == ExportLayout::kFixed ||
+                            (options_.layout != ExportLayout::kRows && header_.delimiter == '\0' &&
+                             in_fixed_columns(cursor_, content));
+            if (header_.fixed) {
+                header_.columns = fixed_columns(content);
+                for (const FixedColumn& column : header_.columns) {
+                    header_.names.push_back(column.name);
+                }
+            } else {
+                header_.names = fields_of_line(content, header_.delimiter);
+            }
+            const auto counts = counts_column_of(header_.names, options_);
+            if (counts) {
+                header_.counts = *counts;
+                return true;
+            }
+            header_ = Header{};
+        }
+        return false;
+    }
+
+    // The next row's fields; false at the end of the table (or an error).
+    bool next_row(Record& record, int& end_line) {
+        if (cursor_.at_end()) {
+            end_line = cursor_.line();
+            return false;
+        }
+        if (header_.fixed) {
+            record.line = cursor_.line();
+            const std::string_view line = cursor_.take_line();
+            record.fields = fixed_fields(line, header_.columns);
+            record.empty = word_count(line) == 0;
+        } else if (!read_record(cursor_, header_.delimiter, false, record)) {
+            return fail(record.line, "a quoted field is not closed");
+        }
+        end_line = record.line;
+        if (record.empty || record.fields.size() < header_.names.size()) {
+            return false;
+        }
+        for (std::string& field : record.fields) {
+            field = std::string(trimmed(field));
+        }
+        return true;
+    }
+
+    bool read_rows() {
+        bool missing = false;
+        const auto names = find_names_column(header_.names, options_, missing);
+        if (missing) {
+            return fail(header_.line,
+                        "the header has no column " + shown_text(options_.name_column));
+        }
+        Record record;
+        int end_line = cursor_.line();
+        while (next_row(record, end_line)) {
+            const std::vector<std::string>& fields = record.fields;
+            const std::string& name = names ? fields[*names] : fields.front();
+            if (is_summary_name(name) || is_summary_name(fields.front())) {
+                table_.notes.push_back(
+                    summary_note(record.line, is_summary_name(name) ? name : fields.front()));
+                break;
+            }
+            const std::string& counts = fields[header_.counts];
+            if (counts.empty() || counts == "-") {
+                table_.notes.push_back({record.line, "no counts; the row is skipped"});
+                continue;
+            }
+            ExportEntry entry{record.line, "", counts};
+            if (names) {
+                entry.name = name;
+            } else {
+                entry.name = numbered_name(table_.entries.size() + 1);
+            }
+            table_.entries.push_back(std::move(entry));
+        }
+        if (error_.line != 0) {
+            return false;
+        }
+        if (table_.entries.empty()) {
+            return fail(end_line, "the table has no rows with counts");
+        }
+        return true;
+    }
+
+    std::string_view text_;
+    const std::string& file_name_;
+    const ExportOptions& options_;
+    TextCursor cursor_;
+    int from_line_ = 1;
+    int table_like_line_ = 0;
+    Header header_;
+    ExportTable table_;
+    FileError error_;
+};
+
+}  // namespace
+
+bool is_row_header(std::string_view line, std::string_view next_line,
+                   const ExportOptions& options) {
+    const auto number = counts_column_number(options);
+    if (!number && !may_name_counts(line, options)) {
+        return false;
+    }
+    const char delimiter = line_delimiter(options, line);
+    std::vector<std::string_view> names;
+    line_views(line, delimiter, names);
+    if (!number) {
+        return find_counts_column(names, options).has_value() && !is_counts_pair(line, options);
+    }
+    // A column given by its number: the header is the line above the first number there,
+    // and its first row has as many fields, split at the same delimiter.
+    if (names.size() < std::max<std::size_t>(*number, 2) || names[*number - 1].empty() ||
+        is_number(names[*number - 1]) ||
+        (options.delimiter == ExportDelimiter::kAuto &&
+         delimiter_of_line(next_line) != delimiter)) {
+        return false;
+    }
+    std::vector<std::string_view> next;
+    line_views(next_line, delimiter, next);
+    return next.size() == names.size() && is_number(next[*number - 1]) &&
+           !is_counts_pair(line, options);
+}
+
+Parsed<ExportTable> read_row_table(std::string_view text, const std::string& file_name,
+                                   const ExportOptions& options, int from_line,
+                                   int table_like_line) {
+    return RowTableReader(text, file_name, options, from_line, table_like_line).read();
+}
+
+std::size_t table_field_count(std::string_view line, const ExportOptions& options) {
+    return field_count(line, line_delimiter(options, line));
+}
+
+}  // namespace vorn
