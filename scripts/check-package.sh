@@ -20,7 +20,10 @@ fail() {
 version="$(sed -n 's/^project(vorn VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
 [ -n "$version" ] || fail "no project version in CMakeLists.txt"
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_WERROR=OFF \
+# The package's Release build is the one scripts/run.sh makes: warnings that only the
+# optimiser finds (-Wrestrict and the like) are errors here, so that a user's first build
+# shows none.
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_WERROR=ON \
     >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 (cd "$build" && rm -f vorn_*.deb && cpack >/dev/null)

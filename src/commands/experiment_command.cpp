@@ -50,7 +50,7 @@ const std::vector<vorn::HeadingPiece> kPooledLegend = {
 };
 
 std::string quoted_name(const std::string& cp437_name) {
-    return "\"" + utf8(cp437_name) + "\"";
+    return std::string(1, '"').append(utf8(cp437_name)).append(1, '"');
 }
 
 struct Context {

@@ -26,7 +26,9 @@ std::string volumes_line(const Volumes& volumes) {
 // The printed report, then the volumes' line.
 void append_text(std::string& out, const WorkedFile& worked, const Volumes& volumes) {
     out += vorn::report_text_utf8(worked.assay, worked.results, base_name(worked.file));
-    out += "\n" + volumes_line(volumes) + "\n";
+    out += '\n';
+    out += volumes_line(volumes);
+    out += '\n';
 }
 
 void append_csv(std::string& out, const WorkedFile& worked, const Volumes& volumes) {

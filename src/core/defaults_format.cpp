@@ -136,8 +136,10 @@ std::string write_defaults_file(const Settings& settings) {
     append_format(text, "FROM THE MAIN MENU/\n\n");
     append_format(text, "BEGINHERE\n");
     // "%0.f" of the volumes, written without printf so that no locale changes them.
-    text += "#" + fixed_decimals(settings.added, 0) + "  \t\t\t/Toluene added/\n";
-    text += "#" + fixed_decimals(settings.removed, 0) + "  \t\t\t/Toluene removed/\n";
+    text.append("#").append(fixed_decimals(settings.added, 0)).append("  \t\t\t/Toluene added/\n");
+    text.append("#")
+        .append(fixed_decimals(settings.removed, 0))
+        .append("  \t\t\t/Toluene removed/\n");
     append_format(text, "#%d    \t\t\t/Background color/\n", settings.background_color);
     append_format(text, "ENDHERE\n\n");
     append_format(text, "/DO NOT EDIT OR MODIFY THIS FILE/   ");

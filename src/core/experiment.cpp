@@ -27,7 +27,7 @@ double sd_of(const std::vector<double>& values, double mean) {
 }
 
 std::string quoted_name(const std::string& cp437_name) {
-    return "\"" + cp437_to_utf8(cp437_name) + "\"";
+    return std::string(1, '"').append(cp437_to_utf8(cp437_name)).append(1, '"');
 }
 
 // One file's replicate groups and its basal group.

@@ -86,10 +86,10 @@ void sample_lines(std::string& text, const Assay& assay, const FoldResults& resu
         const Sample& sample = assay.samples[i];
         const SampleResult& result = results.samples[i];
         append_format(text, "     %2d. %-15s", static_cast<int>(i + 1), sample.name.c_str());
-        text += two_decimals(sample.initial_cpm, 10) + " ";
-        text += " " + two_decimals(result.toluene_corrected, 10);
-        text += "   " + two_decimals(result.blank_corrected, 10) + " ";
-        text += "  " + two_decimals(result.fold, 9) + "\n";
+        text.append(two_decimals(sample.initial_cpm, 10)).append("  ");
+        text.append(two_decimals(result.toluene_corrected, 10)).append("   ");
+        text.append(two_decimals(result.blank_corrected, 10)).append("   ");
+        text.append(two_decimals(result.fold, 9)).append("\n");
     }
 }
 
