@@ -2,6 +2,7 @@
 // sample, the blocks set apart by empty lines or begun again by a key the block already
 // has. Lines of a block that are no key and value (a spectrum) are passed over.
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/export_layout.h"
 
@@ -69,9 +70,10 @@ class KeyBlockReader {
                 pair.compared = column_key(pair.key);
                 pair.counts =
                     may_name_counts(pair.key, options_) && is_counts_name(pair.key, options_);
-                if (std::any_of(block.begin(), block.end(),
-                                [&](const Pair& p) { return p.compared == pair.compared; })) {
+                // A key the block has already begins the next one.
+                if (!keys_.insert(pair.compared).second) {
                     end_block(block);
+                    keys_.insert(pair.compared);
                 }
                 block.push_back(std::move(pair));
             }
@@ -99,6 +101,7 @@ class KeyBlockReader {
             take_block(block);
         }
         block.clear();
+        keys_.clear();
     }
 
     void take_block(const std::vector<Pair>& block) {
@@ -159,7 +162,8 @@ class KeyBlockReader {
     const ExportOptions& options_;
     ExportTable table_;
     FileError error_;
-    bool ended_ = false;  // by a summary block
+    bool ended_ = false;                    // by a summary block
+    std::unordered_set<std::string> keys_;  // of the block being read, as compared
 };
 
 }  // namespace

@@ -91,13 +91,23 @@ std::vector<std::string> fixed_fields(std::string_view line,
     }
     std::vector<std::pair<std::size_t, std::size_t>> bytes(columns.size(), {0, 0});
     for (const Word& word : words_of(line, false)) {
-        std::size_t best = 0;
-        for (std::size_t i = 1; i < columns.size(); ++i) {
+        // The columns are in order and apart: the nearest lie from the last one wholly to the
+        // left of the word to the first one wholly to its right.
+        const auto right_of_start = std::partition_point(
+            columns.begin(), columns.end(),
+            [&](const FixedColumn& column) { return column.end <= word.begin; });
+        std::size_t first = static_cast<std::size_t>(right_of_start - columns.begin());
+        first = first > 0 ? first - 1 : 0;
+        std::size_t best = first;
+        for (std::size_t i = first + 1; i < columns.size(); ++i) {
             const std::size_t d = distance(word, columns[i]);
             const std::size_t best_d = distance(word, columns[best]);
             if (d < best_d ||
                 (d == best_d && overlap(word, columns[i]) > overlap(word, columns[best]))) {
                 best = i;
+            }
+            if (columns[i].begin >= word.end) {
+                break;  // wholly to the right: those after it are farther
             }
         }
         auto& [begin, end] = bytes[best];

@@ -66,11 +66,15 @@ template <class Names, class Wanted>
 std::optional<std::size_t> first_column(const Names& names, const Wanted& wanted) {
     std::optional<std::size_t> best;
     std::size_t best_rank = std::size(wanted);
+    std::size_t longest = 0;
+    for (const std::string_view wanted_key : wanted) {
+        longest = std::max(longest, wanted_key.size());
+    }
     for (std::size_t i = 0; i < names.size() && best_rank > 0; ++i) {
         const std::string_view name = names[i];
-        const ColumnKey key(name);
+        const ColumnKey key(name, ColumnKey::Units::kKept, longest);
         const ColumnKey without_units(has_bracket(name) ? name : std::string_view(),
-                                      ColumnKey::Units::kLeftOut);
+                                      ColumnKey::Units::kLeftOut, longest);
         std::size_t rank = 0;
         for (const std::string_view wanted_key : wanted) {
             if (rank >= best_rank) {
@@ -99,9 +103,10 @@ bool is_counts_name(std::string_view name, const ExportOptions& options) {
     if (!options.cpm_column.empty() && !counts_column_number(options)) {
         return same_column(name, options.cpm_column);
     }
-    const ColumnKey key(name);
+    constexpr std::size_t kLongest = std::string_view("countsperminute").size();
+    const ColumnKey key(name, ColumnKey::Units::kKept, kLongest);
     const ColumnKey without_units(has_bracket(name) ? name : std::string_view(),
-                                  ColumnKey::Units::kLeftOut);
+                                  ColumnKey::Units::kLeftOut, kLongest);
     return std::any_of(
         std::begin(kCountsKeys), std::end(kCountsKeys),
         [&](std::string_view counts) { return key == counts || without_units == counts; });

@@ -228,10 +228,14 @@ bool has_bracket(std::string_view name) {
            name.find('{') != std::string_view::npos;
 }
 
-ColumnKey::ColumnKey(std::string_view name, Units units) {
+ColumnKey::ColumnKey(std::string_view name, Units units, std::size_t longest) {
     const char* at = name.data();
     const char* const end = at + name.size();
     while (at != end) {
+        if (size_ > longest) {
+            size_ = kRoom + 1;
+            return;
+        }
         const char c = *at;
         if (units == Units::kLeftOut && (c == '(' || c == '[' || c == '{')) {
             // A part in brackets with more than one letter or digit is a unit.

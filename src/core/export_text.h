@@ -42,7 +42,10 @@ class ColumnKey {
   public:
     static constexpr std::size_t kRoom = 48;
     enum class Units { kKept, kLeftOut };
-    explicit ColumnKey(std::string_view name, Units units = Units::kKept);
+    // A key that grows past `longest` characters stops there and fits nothing: no name it
+    // is compared with is that long.
+    explicit ColumnKey(std::string_view name, Units units = Units::kKept,
+                       std::size_t longest = kRoom);
     // False for a key that did not fit.
     bool fits() const { return size_ <= kRoom; }
     std::string_view text() const { return std::string_view(text_, fits() ? size_ : 0); }
