@@ -334,6 +334,28 @@ TEST_F(ExperimentChartTest, ErrorBarsOfTheChosenSpread) {
     EXPECT_NEAR(error_height({"--error", "sd"}) / error_height({}), std::sqrt(3.0), 0.05);
 }
 
+// One experiment has no spread to draw: the note says there are no error bars rather than
+// name a spread that is not there, whatever spread was asked for.
+TEST_F(ExperimentChartTest, OneExperimentHasNoErrorBarsAndItsNoteSaysSo) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "bars: mean fold; no error bars (one experiment)"},
+        {{"--error", "sd"}, "bars: mean fold; no error bars (one experiment)"},
+        {{"--error", "ci95"}, "bars: geometric mean fold; no error bars (one experiment)"},
+        {{"--log"}, "bars: geometric mean fold; no error bars (one experiment)"},
+    };
+    for (const auto& [options, note] : cases) {
+        std::vector<std::string> arguments = {"chart", "--experiment"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.insert(arguments.end(), {"-o", "one.svg", "A.VRF"});
+        ASSERT_EQ(run_vorn(arguments).status, 0);
+        const SvgDocument svg(read_file("one.svg"));
+        EXPECT_TRUE(svg.with_class("error").empty());
+        const std::string notes = all_texts(svg, "note", " ");
+        EXPECT_NE(notes.find(note + "; dots: the experiment's fold"), std::string::npos) << notes;
+        EXPECT_EQ(notes.find("error bars:"), std::string::npos) << notes;
+    }
+}
+
 TEST_F(ExperimentChartTest, NormalisedExperimentSaysSoAndPoolsTheNormalisedFolds) {
     // dex's samples in A over a normaliser of 2: its fold there halves, from 4 to 2.
     std::string table = "file,entry,value\n";
