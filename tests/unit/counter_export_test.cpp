@@ -607,3 +607,38 @@ TEST(CounterExport, NoCountsColumnListsWhatItSaw) {
 }
 
 }  // namespace
+
+namespace {
+
+// DISABLED until the export reader is changed (the reader is being tuned on another
+// branch). A blank named with --blank-sample that no row has, in a table whose names column
+// the reader did not recognise ("Probe", a German counter's heading): the names came from
+// the position column (1, 2, 3, ...) and the refusal says only "no row is named Blank", so
+// the user cannot tell why the rows named Blank in the export were not found. The refusal
+// should say which column the names were taken from (or that there was none) and that
+// --name-column picks the column of the names.
+TEST(CounterExport, DISABLED_ABlankNotFoundNamesTheNamesColumnAndTheOptionThatPicksIt) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string names_from;
+    } cases[] = {
+        {"names from the position column",
+         "Pos;Probe;Zeit;CPM\n1;Blank;1,00;38,40\n2;ctrl;1,00;512,30\n3;dex;1,00;2345,60\n", "Pos"},
+        {"no names column at all", "Zeit;CPM\n1,00;38,40\n1,00;512,30\n1,00;2345,60\n", ""},
+    };
+    for (const auto& c : cases) {
+        ExportOptions options;
+        options.blank_sample = "Blank";
+        options.basal = "1";
+        const auto parsed = parse(c.text, options);
+        const std::string message = vorn::describe(parsed.error);
+        EXPECT_NE(message.find("no row is named Blank"), std::string::npos) << c.what;
+        EXPECT_NE(message.find("--name-column"), std::string::npos) << c.what << ": " << message;
+        if (!c.names_from.empty()) {
+            EXPECT_NE(message.find(c.names_from), std::string::npos) << c.what << ": " << message;
+        }
+    }
+}
+
+}  // namespace
