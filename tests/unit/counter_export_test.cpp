@@ -642,3 +642,24 @@ TEST(CounterExport, DISABLED_ABlankNotFoundNamesTheNamesColumnAndTheOptionThatPi
 }
 
 }  // namespace
+
+namespace {
+
+// DISABLED until the export reader is changed (the reader is being tuned on another
+// branch; NamesMadeFitWithANote above holds today's wording and changes with it). A name
+// cut to 15 characters gets the note "the name cut to 15 characters" and nothing else: the
+// user does not learn what the name became, although a cut can drop what tells samples
+// apart for a reader of the chart ("dexamethasone 1µM" becomes "dexamethasone 1", read as
+// 1 nM as easily as 1 µM). The note should show the export's name and the name kept, and
+// that --rename gives the sample a name that fits.
+TEST(CounterExport, DISABLED_ANameCutShowsWhatItBecameAndHowToRenameIt) {
+    const auto parsed = parse("Sample,CPM\ndexamethasone 1\xC2\xB5M,5\nctrl,6\n");
+    ASSERT_TRUE(parsed.ok());
+    ASSERT_EQ(parsed.value->notes.size(), 1u);
+    const std::string& note = parsed.value->notes[0].what;
+    EXPECT_NE(note.find("\"dexamethasone 1\xC2\xB5M\""), std::string::npos) << note;
+    EXPECT_NE(note.find("\"dexamethasone 1\""), std::string::npos) << note;
+    EXPECT_NE(note.find("--rename"), std::string::npos) << note;
+}
+
+}  // namespace
