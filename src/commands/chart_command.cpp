@@ -264,7 +264,8 @@ std::string describe_error(const ErrorChoice& error, std::size_t experiments) {
         return bars + "; no error bars (one experiment)";
     }
     if (error.name == "ci95") {
-        return bars + "; error bars: its 95 % confidence interval (t, k \u2212 1)";
+        // No-break spaces: "k - 1" is one term, never split between two lines of the note.
+        return bars + "; error bars: its 95 % confidence interval (t, k\u00A0\u2212\u00A01)";
     }
     const std::string spread = error.name == "sd" ? "SD" : "SEM";
     if (error.geometric) {

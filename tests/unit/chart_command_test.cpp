@@ -293,6 +293,22 @@ TEST_F(ExperimentChartTest, LogAxisShowsTheGeometricMeanWithItsInterval) {
     EXPECT_NEAR(low - top, top - high, 0.2);
 }
 
+// "k - 1", the degrees of freedom, is one term: the note never breaks its line inside it.
+TEST_F(ExperimentChartTest, TheIntervalsDegreesOfFreedomStayOnOneLine) {
+    for (const std::string width : {"480", "520", "600", "800"}) {
+        ASSERT_EQ(experiment_chart({"--log", "--width", width}, "exp.svg").status, 0);
+        const SvgDocument svg(read_file("exp.svg"));
+        bool whole = false;
+        for (xmlNode* note : svg.with_class("note")) {
+            const std::string line = SvgDocument::text_of(note);
+            EXPECT_NE(line.substr(line.size() - std::min<std::size_t>(line.size(), 3)), "\u2212")
+                << width << ": " << line;
+            whole = whole || line.find("k\u00A0\u2212\u00A01)") != std::string::npos;
+        }
+        EXPECT_TRUE(whole) << width;
+    }
+}
+
 TEST_F(ExperimentChartTest, ErrorBarsOfTheChosenSpread) {
     struct Case {
         std::vector<std::string> options;
