@@ -663,3 +663,31 @@ TEST(CounterExport, DISABLED_ANameCutShowsWhatItBecameAndHowToRenameIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// DISABLED until the export reader is changed (the reader is being tuned on another
+// branch). A row table split at commas whose rows have more fields than the header: a
+// spreadsheet of a decimal-comma locale that saved 512,5 between commas. Today the extra
+// field is passed over without a word and the counts are read as 512, 498 and 1 (wrong
+// results, silently). The row should be refused at its line, naming the decimal comma and
+// --delimiter (or quoting) as the way out; an empty field after the last column (a trailing
+// delimiter) stays no fault.
+TEST(CounterExport, DISABLED_MoreFieldsThanTheHeaderIsRefusedNotReadAsWholeCounts) {
+    const std::string refused[] = {
+        "Name,CPM\nctrl,512,5\nctrl,498,7\ndex,2345,6\n",
+        "Name,CPM,Time\nctrl,512,5,1\nctrl,498,7,1\n",
+        "Name,CPM\nctrl,512\nctrl,1,5\n",
+    };
+    for (const std::string& text : refused) {
+        const auto parsed = parse(text);
+        ASSERT_FALSE(parsed.ok()) << text << names_and_counts(parsed.value->assay);
+        const std::string message = vorn::describe(parsed.error);
+        EXPECT_NE(message.find("decimal comma"), std::string::npos) << message;
+    }
+    const auto trailing = parse("Name,CPM\nctrl,512.5,\ndex,2345.6,\n");
+    ASSERT_TRUE(trailing.ok());
+    EXPECT_EQ(names_and_counts(trailing.value->assay), "ctrl=512.5 dex=2345.6 ");
+}
+
+}  // namespace
