@@ -256,17 +256,22 @@ void set_error(vorn::ChartBar& bar, const vorn::ExperimentGroup& group, const Er
     }
 }
 
-std::string describe_error(const ErrorChoice& error) {
+// What the bars and their error bars are. One experiment has no spread to draw, whatever
+// spread was asked for: the note says so rather than name error bars that are not there.
+std::string describe_error(const ErrorChoice& error, std::size_t experiments) {
+    const std::string bars = error.geometric ? "bars: geometric mean fold" : "bars: mean fold";
+    if (experiments < 2) {
+        return bars + "; no error bars (one experiment)";
+    }
     if (error.name == "ci95") {
-        return "bars: geometric mean fold; error bars: its 95 % confidence interval (t, k \u2212 "
-               "1)";
+        // No-break spaces: "k - 1" is one term, never split between two lines of the note.
+        return bars + "; error bars: its 95 % confidence interval (t, k\u00A0\u2212\u00A01)";
     }
     const std::string spread = error.name == "sd" ? "SD" : "SEM";
     if (error.geometric) {
-        return "bars: geometric mean fold; error bars: \u00D7/\u00F7 2^" + spread +
-               " of the log2 folds";
+        return bars + "; error bars: \u00D7/\u00F7 2^" + spread + " of the log2 folds";
     }
-    return "bars: mean fold; error bars: \u00B1 " + spread + " of the folds";
+    return bars + "; error bars: \u00B1 " + spread + " of the folds";
 }
 
 std::string joined(const std::vector<std::string>& parts, const std::string& between) {
@@ -326,7 +331,9 @@ vorn::FoldChart experiment_chart(CommandIo& io, const ChartOptions& options,
     chart.footnotes.push_back(
         std::to_string(files.size()) + (files.size() == 1 ? " experiment: " : " experiments: ") +
         joined(names, ", ") + "; " + describe_volumes(volumes) + normalised_by(options.normalise));
-    chart.footnotes.push_back(describe_error(error) + "; dots: each experiment's fold");
+    chart.footnotes.push_back(
+        describe_error(error, files.size()) +
+        (files.size() == 1 ? "; dots: the experiment's fold" : "; dots: each experiment's fold"));
     if (tested > 0) {
         chart.footnotes.push_back(
             "* p < 0.05, ** p < 0.01, *** p < 0.001, ns p \u2265 0.05: two-sided one-sample "

@@ -142,6 +142,14 @@ std::vector<std::string> words_of(const std::string& text) {
     return words;
 }
 
+// A word that is a number: digits, with a decimal point or comma ("100", "1.5", "0,5").
+bool is_number(const std::string& word) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return !word.empty() && digit(word.front()) &&
+           std::all_of(word.begin(), word.end(),
+                       [&](char c) { return digit(c) || c == '.' || c == ','; });
+}
+
 // The text broken at blanks into lines no wider than `room`, each blank at a break dropped
 // (the lines joined with a blank give the text back); nothing when a word alone is wider or
 // more than `most_lines` lines would be needed.
@@ -154,6 +162,16 @@ std::optional<std::vector<std::string>> wrapped(const std::string& text, double 
         }
         if (!lines.empty() && text_width(lines.back() + " " + word, character_width) <= room) {
             lines.back() += " " + word;
+            continue;
+        }
+        // A number goes onto the new line with the word after it, where the two fit: a
+        // concentration with its unit ("100 nM"), a time with its "h".
+        const std::size_t last_blank = lines.empty() ? std::string::npos : lines.back().rfind(' ');
+        if (last_blank != std::string::npos && is_number(lines.back().substr(last_blank + 1)) &&
+            text_width(lines.back().substr(last_blank + 1) + " " + word, character_width) <= room) {
+            const std::string number = lines.back().substr(last_blank + 1);
+            lines.back().erase(last_blank);
+            lines.push_back(number + " " + word);
         } else {
             lines.push_back(word);
         }

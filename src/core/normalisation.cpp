@@ -93,6 +93,22 @@ std::string base_name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A row with more fields than the header has names: in a spreadsheet of a decimal-comma
+// locale saved with commas between the columns, 0,82 is two fields, and the value would be
+// read as 0 (or 1,5 as 1, silently). Empty fields after the last (a trailing delimiter) do
+// not count.
+constexpr const char* kMoreFieldsAdvice =
+    " (a decimal comma in a table split at commas? Put semicolons or tabs between the columns, "
+    "or the values in quotes)";
+
+std::size_t fields_with_text(const TextTableRow& row) {
+    std::size_t count = row.fields.size();
+    while (count > 0 && trimmed(row.fields[count - 1]).empty()) {
+        --count;
+    }
+    return count;
+}
+
 }  // namespace
 
 Parsed<NormalisationTable> read_normalisation_table(std::string_view bytes,
@@ -121,6 +137,10 @@ Parsed<NormalisationTable> read_normalisation_table(std::string_view bytes,
     normalisation.end_line =
         (table->rows.empty() ? table->header_line : table->rows.back().line) + 1;
     for (const TextTableRow& row : table->rows) {
+        if (const std::size_t fields = fields_with_text(row); fields > table->header.size()) {
+            return fail(row.line, std::to_string(fields) + " fields under a header of " +
+                                      std::to_string(table->header.size()) + kMoreFieldsAdvice);
+        }
         NormaliserRow read;
         read.line = row.line;
         if (file_column) {

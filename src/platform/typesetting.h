@@ -24,6 +24,7 @@
     X(cairo_paint)                         \
     X(cairo_pdf_surface_create_for_stream) \
     X(cairo_pdf_surface_set_metadata)      \
+    X(cairo_pdf_surface_set_size)          \
     X(cairo_scale)                         \
     X(cairo_set_source_rgb)                \
     X(cairo_show_page)                     \

@@ -127,10 +127,33 @@ void typeset_report(Typesetter& page, const ReportLines& lines, const std::strin
     }
 }
 
+// How large a chart of `svg_width` x `svg_height` is drawn between the margins of `paper`.
+double chart_scale(const PaperSize& paper, double svg_width, double svg_height) {
+    return std::min((paper.width - 2.0 * kMargin) / svg_width,
+                    (paper.height - 2.0 * kMargin) / svg_height);
+}
+
+// The paper that the chart's page is: upright, or turned to landscape where that draws the
+// chart a quarter larger or more. A chart of many groups is far wider than tall, and
+// across an upright page its labels would be a few points high.
+PaperSize chart_paper(const TypesettingFunctions& ts, RsvgHandle* handle, const PaperSize& paper) {
+    double svg_width = 0.0;
+    double svg_height = 0.0;
+    if (!ts.rsvg_handle_get_intrinsic_size_in_pixels(handle, &svg_width, &svg_height) ||
+        svg_width <= 0.0 || svg_height <= 0.0) {
+        return paper;
+    }
+    const PaperSize turned{paper.height, paper.width};
+    const bool turn =
+        paper.height > paper.width && chart_scale(turned, svg_width, svg_height) >=
+                                          1.25 * chart_scale(paper, svg_width, svg_height);
+    return turn ? turned : paper;
+}
+
 // The chart, as wide as the margins allow (and no taller than the page), from the top of
-// a page of its own.
-bool draw_chart(const TypesettingFunctions& ts, cairo_t* cr, const PaperSize& paper,
-                const std::string& svg) {
+// a page of its own, which is turned to landscape for a wide chart.
+bool draw_chart(const TypesettingFunctions& ts, cairo_t* cr, cairo_surface_t* surface,
+                const PaperSize& paper, const std::string& svg) {
     GError* error = nullptr;
     const SvgHandle handle(ts.rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()),
                                                         svg.size(), &error),
@@ -139,8 +162,10 @@ bool draw_chart(const TypesettingFunctions& ts, cairo_t* cr, const PaperSize& pa
         ts.g_clear_error(&error);
         return false;
     }
-    const double width = paper.width - 2.0 * kMargin;
-    const double height = paper.height - 2.0 * kMargin;
+    const PaperSize page = chart_paper(ts, handle.get(), paper);
+    ts.cairo_pdf_surface_set_size(surface, page.width, page.height);
+    const double width = page.width - 2.0 * kMargin;
+    const double height = page.height - 2.0 * kMargin;
     double svg_width = 0.0;
     double svg_height = 0.0;
     RsvgRectangle viewport{kMargin, kMargin, width, height};
@@ -184,11 +209,13 @@ std::string report_pdf(const std::vector<TypesetReport>& reports, const PaperSiz
         for (std::size_t i = 0; i < reports.size() && drawn; ++i) {
             if (i > 0) {
                 page.new_page();
+                // Upright again after a chart's page that was turned.
+                ts.cairo_pdf_surface_set_size(surface.get(), paper.width, paper.height);
             }
             typeset_report(page, reports[i].lines, reports[i].note);
             if (!reports[i].chart_svg.empty()) {
                 page.new_page();
-                drawn = draw_chart(ts, cr.get(), paper, reports[i].chart_svg);
+                drawn = draw_chart(ts, cr.get(), surface.get(), paper, reports[i].chart_svg);
                 ts.cairo_set_source_rgb(cr.get(), 0.0, 0.0, 0.0);
             }
         }

@@ -27,8 +27,9 @@ struct PdfInfo {
 
 // The reports as one PDF on sheets of `paper`: each report from a new page, its table
 // continued on the next page, under its heading again, where the rows do not fit; each
-// chart scaled to the page's width on a page of its own. Empty when the document cannot
-// be made (cairo or librsvg failed).
+// chart scaled to the page's width on a page of its own, turned to landscape where that
+// draws a wide chart a quarter larger or more. Empty when the document cannot be made
+// (cairo or librsvg failed).
 std::string report_pdf(const std::vector<TypesetReport>& reports, const PaperSize& paper,
                        const PdfInfo& info);
 

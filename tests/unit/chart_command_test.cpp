@@ -293,6 +293,22 @@ TEST_F(ExperimentChartTest, LogAxisShowsTheGeometricMeanWithItsInterval) {
     EXPECT_NEAR(low - top, top - high, 0.2);
 }
 
+// "k - 1", the degrees of freedom, is one term: the note never breaks its line inside it.
+TEST_F(ExperimentChartTest, TheIntervalsDegreesOfFreedomStayOnOneLine) {
+    for (const std::string width : {"480", "520", "600", "800"}) {
+        ASSERT_EQ(experiment_chart({"--log", "--width", width}, "exp.svg").status, 0);
+        const SvgDocument svg(read_file("exp.svg"));
+        bool whole = false;
+        for (xmlNode* note : svg.with_class("note")) {
+            const std::string line = SvgDocument::text_of(note);
+            EXPECT_NE(line.substr(line.size() - std::min<std::size_t>(line.size(), 3)), "\u2212")
+                << width << ": " << line;
+            whole = whole || line.find("k\u00A0\u2212\u00A01)") != std::string::npos;
+        }
+        EXPECT_TRUE(whole) << width;
+    }
+}
+
 TEST_F(ExperimentChartTest, ErrorBarsOfTheChosenSpread) {
     struct Case {
         std::vector<std::string> options;
@@ -332,6 +348,28 @@ TEST_F(ExperimentChartTest, ErrorBarsOfTheChosenSpread) {
         return low - high;
     };
     EXPECT_NEAR(error_height({"--error", "sd"}) / error_height({}), std::sqrt(3.0), 0.05);
+}
+
+// One experiment has no spread to draw: the note says there are no error bars rather than
+// name a spread that is not there, whatever spread was asked for.
+TEST_F(ExperimentChartTest, OneExperimentHasNoErrorBarsAndItsNoteSaysSo) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "bars: mean fold; no error bars (one experiment)"},
+        {{"--error", "sd"}, "bars: mean fold; no error bars (one experiment)"},
+        {{"--error", "ci95"}, "bars: geometric mean fold; no error bars (one experiment)"},
+        {{"--log"}, "bars: geometric mean fold; no error bars (one experiment)"},
+    };
+    for (const auto& [options, note] : cases) {
+        std::vector<std::string> arguments = {"chart", "--experiment"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.insert(arguments.end(), {"-o", "one.svg", "A.VRF"});
+        ASSERT_EQ(run_vorn(arguments).status, 0);
+        const SvgDocument svg(read_file("one.svg"));
+        EXPECT_TRUE(svg.with_class("error").empty());
+        const std::string notes = all_texts(svg, "note", " ");
+        EXPECT_NE(notes.find(note + "; dots: the experiment's fold"), std::string::npos) << notes;
+        EXPECT_EQ(notes.find("error bars:"), std::string::npos) << notes;
+    }
 }
 
 TEST_F(ExperimentChartTest, NormalisedExperimentSaysSoAndPoolsTheNormalisedFolds) {

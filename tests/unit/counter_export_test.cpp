@@ -607,3 +607,87 @@ TEST(CounterExport, NoCountsColumnListsWhatItSaw) {
 }
 
 }  // namespace
+
+namespace {
+
+// DISABLED until the export reader is changed (the reader is being tuned on another
+// branch). A blank named with --blank-sample that no row has, in a table whose names column
+// the reader did not recognise ("Probe", a German counter's heading): the names came from
+// the position column (1, 2, 3, ...) and the refusal says only "no row is named Blank", so
+// the user cannot tell why the rows named Blank in the export were not found. The refusal
+// should say which column the names were taken from (or that there was none) and that
+// --name-column picks the column of the names.
+TEST(CounterExport, DISABLED_ABlankNotFoundNamesTheNamesColumnAndTheOptionThatPicksIt) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string names_from;
+    } cases[] = {
+        {"names from the position column",
+         "Pos;Probe;Zeit;CPM\n1;Blank;1,00;38,40\n2;ctrl;1,00;512,30\n3;dex;1,00;2345,60\n", "Pos"},
+        {"no names column at all", "Zeit;CPM\n1,00;38,40\n1,00;512,30\n1,00;2345,60\n", ""},
+    };
+    for (const auto& c : cases) {
+        ExportOptions options;
+        options.blank_sample = "Blank";
+        options.basal = "1";
+        const auto parsed = parse(c.text, options);
+        const std::string message = vorn::describe(parsed.error);
+        EXPECT_NE(message.find("no row is named Blank"), std::string::npos) << c.what;
+        EXPECT_NE(message.find("--name-column"), std::string::npos) << c.what << ": " << message;
+        if (!c.names_from.empty()) {
+            EXPECT_NE(message.find(c.names_from), std::string::npos) << c.what << ": " << message;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// DISABLED until the export reader is changed (the reader is being tuned on another
+// branch; NamesMadeFitWithANote above holds today's wording and changes with it). A name
+// cut to 15 characters gets the note "the name cut to 15 characters" and nothing else: the
+// user does not learn what the name became, although a cut can drop what tells samples
+// apart for a reader of the chart ("dexamethasone 1µM" becomes "dexamethasone 1", read as
+// 1 nM as easily as 1 µM). The note should show the export's name and the name kept, and
+// that --rename gives the sample a name that fits.
+TEST(CounterExport, DISABLED_ANameCutShowsWhatItBecameAndHowToRenameIt) {
+    const auto parsed = parse("Sample,CPM\ndexamethasone 1\xC2\xB5M,5\nctrl,6\n");
+    ASSERT_TRUE(parsed.ok());
+    ASSERT_EQ(parsed.value->notes.size(), 1u);
+    const std::string& note = parsed.value->notes[0].what;
+    EXPECT_NE(note.find("\"dexamethasone 1\xC2\xB5M\""), std::string::npos) << note;
+    EXPECT_NE(note.find("\"dexamethasone 1\""), std::string::npos) << note;
+    EXPECT_NE(note.find("--rename"), std::string::npos) << note;
+}
+
+}  // namespace
+
+namespace {
+
+// DISABLED until the export reader is changed (the reader is being tuned on another
+// branch). A row table split at commas whose rows have more fields than the header: a
+// spreadsheet of a decimal-comma locale that saved 512,5 between commas. Today the extra
+// field is passed over without a word and the counts are read as 512, 498 and 1 (wrong
+// results, silently). The row should be refused at its line, naming the decimal comma and
+// --delimiter (or quoting) as the way out; an empty field after the last column (a trailing
+// delimiter) stays no fault.
+TEST(CounterExport, DISABLED_MoreFieldsThanTheHeaderIsRefusedNotReadAsWholeCounts) {
+    const std::string refused[] = {
+        "Name,CPM\nctrl,512,5\nctrl,498,7\ndex,2345,6\n",
+        "Name,CPM,Time\nctrl,512,5,1\nctrl,498,7,1\n",
+        "Name,CPM\nctrl,512\nctrl,1,5\n",
+    };
+    for (const std::string& text : refused) {
+        const auto parsed = parse(text);
+        ASSERT_FALSE(parsed.ok()) << text << names_and_counts(parsed.value->assay);
+        const std::string message = vorn::describe(parsed.error);
+        EXPECT_NE(message.find("decimal comma"), std::string::npos) << message;
+    }
+    const auto trailing = parse("Name,CPM\nctrl,512.5,\ndex,2345.6,\n");
+    ASSERT_TRUE(trailing.ok());
+    EXPECT_EQ(names_and_counts(trailing.value->assay), "ctrl=512.5 dex=2345.6 ");
+}
+
+}  // namespace

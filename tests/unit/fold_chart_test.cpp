@@ -89,6 +89,51 @@ TEST(FoldChartTest, LongNamesWrapUnderTheirBarWholeAndTheTitleStaysWhole) {
     EXPECT_GE(SvgDocument::lines_of(title[0]), 2u);
 }
 
+// The lines of a wrapped name, as its text elements hold them.
+std::vector<std::string> name_lines(xmlNode* name) {
+    std::vector<std::string> lines;
+    for (xmlNode* line = name->children; line != nullptr; line = line->next) {
+        if (line->type == XML_ELEMENT_NODE) {
+            lines.push_back(SvgDocument::text_of(line));
+        }
+    }
+    return lines;
+}
+
+// A concentration stays with its unit: "dex 100 nM" wraps as "dex" over "100 nM", never as
+// "dex 100" over "nM", which reads as a different sample.
+TEST(FoldChartTest, ANumberIsNeverWrappedAwayFromTheWordAfterIt) {
+    const struct {
+        std::vector<std::string> names;
+        std::string name;  // the one looked at
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{"ctrl", "ctrl", "dex 100 nM", "dex 100 nM", "dex 100 nM + RU", "dex 100 nM + RU"},
+         "dex 100 nM",
+         {"dex", "100 nM"}},
+        {{"ctrl", "ctrl", "dex 100 nM", "dex 100 nM", "dex 100 nM + RU", "dex 100 nM + RU"},
+         "dex 100 nM + RU",
+         {"dex", "100 nM", "+ RU"}},
+        {{"ctrl", "ctrl", "FSK 0,5 mM", "TPA 1.5 h", "dex 100 nM + RU", "dex 100 nM + RU"},
+         "FSK 0,5 mM",
+         {"FSK", "0,5 mM"}},
+        {{"ctrl", "ctrl", "FSK 0,5 mM", "TPA 1.5 h", "dex 100 nM + RU", "dex 100 nM + RU"},
+         "TPA 1.5 h",
+         {"TPA", "1.5 h"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<vorn::ChartBar> bars;
+        for (const std::string& name : c.names) {
+            bars.push_back(bar(name, 2.0));
+        }
+        const SvgDocument svg(vorn::fold_chart_svg(chart_of(bars)));
+        const auto named = std::find(c.names.begin(), c.names.end(), c.name) - c.names.begin();
+        xmlNode* name = svg.with_class("name").at(static_cast<std::size_t>(named));
+        EXPECT_EQ(SvgDocument::attribute(name, "transform"), "") << c.name;
+        EXPECT_EQ(name_lines(name), c.lines) << c.name;
+    }
+}
+
 TEST(FoldChartTest, ANameThatCannotBeWrappedTurnsAllNamesWhole) {
     const vorn::FoldChart chart =
         chart_of({bar("ctrl", 1.0), bar("dexamethasone100nM+forskolin", 3.0), bar("x y", 2.0)});

@@ -82,6 +82,34 @@ TEST(NormalisationTable, EveryFaultNamesTheTablesLine) {
     EXPECT_FALSE(vorn::read_normalisation_table("", "bgal.csv").ok());
 }
 
+// A spreadsheet of a decimal-comma locale writes 0,82; split at commas, the row has a field
+// more than the header and its value would read as 0 (refused as "not above 0") or, in
+// file,entry,value, the entry as the file. The refusal says what happened; an empty field
+// after the last column (a spreadsheet's trailing delimiter) is no fault.
+TEST(NormalisationTable, MoreFieldsThanTheHeaderIsADecimalCommaBetweenCommas) {
+    const std::string advice =
+        " (a decimal comma in a table split at commas? Put semicolons or tabs between the "
+        "columns, or the values in quotes)";
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"entry,value\n1,0,82\n", "bgal.csv:2: 3 fields under a header of 2" + advice},
+        {"entry,value\n1,2\n2,1,5\n", "bgal.csv:3: 3 fields under a header of 2" + advice},
+        {"file,entry,value\nexp1.vrf,1,0,82\n",
+         "bgal.csv:2: 4 fields under a header of 3" + advice},
+    };
+    for (const auto& [text, error] : refused) {
+        const vorn::Parsed<vorn::NormalisationTable> read =
+            vorn::read_normalisation_table(text, "bgal.csv");
+        ASSERT_FALSE(read.ok()) << text;
+        EXPECT_EQ(vorn::describe(read.error), error) << text;
+    }
+    for (const std::string text :
+         {"entry,value\n1,0.82,\n", "entry;value\n1;\"0,82\";\n", "entry,value\n1,\"0,82\"\n"}) {
+        const vorn::NormalisationTable table = read_ok(text);
+        ASSERT_EQ(table.rows.size(), 1u) << text;
+        EXPECT_EQ(table.rows[0].value, 0.82) << text;
+    }
+}
+
 TEST(NormalisationTable, MatchesFilesAsGivenOrByBaseName) {
     const vorn::NormalisationTable table = read_ok(
         "file;entry;value\n"

@@ -176,6 +176,64 @@ TEST_F(ReportPdfTest, EachFileFromANewPageAndItsChartOnAPageOfItsOwn) {
     EXPECT_LT(ink_on_page(path, 1), 0.2);
 }
 
+// A chart of its width and height, in pixels, that fills its drawing.
+std::string chart_of_size(int width, int height) {
+    const std::string w = std::to_string(width);
+    const std::string h = std::to_string(height);
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='" + w + "' height='" + h +
+           "' viewBox='0 0 " + w + " " + h + "'><rect width='" + w + "' height='" + h +
+           "' fill='#1f77b4'/></svg>";
+}
+
+// What pdfinfo says of one page's size ("595.276 x 841.89 pts (A4)").
+std::string page_size(const std::string& path, int page) {
+    const std::string number = std::to_string(page);
+    const std::string info =
+        tool_output("pdfinfo -f " + number + " -l " + number + " '" + path + "'");
+    const std::size_t field = info.find(" size:");
+    if (field == std::string::npos) {
+        return "";
+    }
+    const std::size_t value = info.find_first_not_of(' ', field + 6);
+    return info.substr(value, info.find('\n', value) - value);
+}
+
+struct ChartPageCase {
+    const char* name;
+    int width;
+    int height;
+    bool turned;       // the chart's page is landscape
+    double least_ink;  // of the chart's page: more than a portrait page would hold
+};
+
+class ReportPdfChartPageTest : public ReportPdfTest,
+                               public ::testing::WithParamInterface<ChartPageCase> {};
+
+// A chart of many groups is far wider than tall: across a portrait page its labels would
+// be a few points high, so its page is turned to landscape, where it is drawn a quarter
+// larger or more; the next file's report is on an upright page again.
+TEST_P(ReportPdfChartPageTest, AWideChartGetsALandscapePage) {
+    const std::string chart = chart_of_size(GetParam().width, GetParam().height);
+    const std::string path =
+        typeset({{lines_for(sample_list(4)), {}, chart}, {lines_for(sample_list(3)), {}, {}}});
+    ASSERT_EQ(pdf_info(path, "Pages"), "3");
+    const std::string upright = "595.276 x 841.89 pts (A4)";
+    EXPECT_EQ(page_size(path, 1), upright);
+    EXPECT_EQ(page_size(path, 2), GetParam().turned ? "841.89 x 595.276 pts (A4)" : upright);
+    EXPECT_EQ(page_size(path, 3), upright);
+    EXPECT_GT(ink_on_page(path, 2), GetParam().least_ink);
+}
+
+INSTANTIATE_TEST_SUITE_P(Charts, ReportPdfChartPageTest,
+                         ::testing::Values(ChartPageCase{"ThreeGroups", 480, 453, false, 0.4},
+                                           ChartPageCase{"Square", 600, 600, false, 0.4},
+                                           ChartPageCase{"FortyNineGroups", 1874, 512, true, 0.3},
+                                           ChartPageCase{"SampleChartOfAHundred", 3638, 485, true,
+                                                         0.15}),
+                         [](const ::testing::TestParamInfo<ChartPageCase>& chart_case) {
+                             return std::string(chart_case.param.name);
+                         });
+
 TEST_F(ReportPdfTest, AChartThatIsNoSvgGivesNoDocument) {
     EXPECT_EQ(vorn::report_pdf({{lines_for(sample_list(4)), {}, "<svg"}}, kPaperA4, kInfo), "");
 }
