@@ -43,7 +43,8 @@ constexpr const char* kUsage =
     "\n"
     "\"-\" as a file reads standard input or writes standard output. Without --added and\n"
     "--removed the volumes come from defaults.vrn in the current directory, else 500 and 400.\n"
-    "\"vorn COMMAND --help\" describes a command; \"man vorn\" has the details.\n";
+    "\"vorn COMMAND --help\" describes a command; \"man vorn\" has the details (in a clone\n"
+    "of VORN's sources, before installing: \"man -l doc/vorn.1\").\n";
 
 // A value of an option that is remembered only when given.
 template <class T>
