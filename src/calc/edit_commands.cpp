@@ -199,7 +199,8 @@ void change_background() {
     char new_background_string[9];
     save_area();
     make_change_window("CHANGE BLANK COUNTS");
-    write_at_f(3, 3, "Current counts from blank = %.2f", ds.blank_counts);
+    write_at(3, 3, "Current counts from blank = ");
+    write_whole_at_f(31, 3, 39, "%.2f", ds.blank_counts);
     write_at(13, 5, "Enter new counts:");
     change_field(17, 7, 9, new_background_string);
     if (new_background_string[0] == '\0') {

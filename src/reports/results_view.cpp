@@ -66,7 +66,7 @@ void assay_line() {
     write_at(50, 23, "COUNTS FROM BLANK:");
     write_at_f(17, 23, "%s", ds.cell_line);
     write_at_f(38, 23, "%s", ds.cat_target);
-    write_at_f(69, 23, "%.2f", ds.blank_counts);
+    write_whole_at_f(69, 23, 79, "%.2f", ds.blank_counts);
 }
 
 void column_headings() {

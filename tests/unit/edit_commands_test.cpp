@@ -216,6 +216,27 @@ TEST_F(EditCommandsTest, BlankDialog) {
     EXPECT_EQ(screen_text(37, 15, 9), "12345678 ");  // at most 8 characters
 }
 
+// Counts from the blank too wide for the window (a results file edited by hand): the value
+// is left out whole rather than run over the frame onto the next row.
+TEST_F(EditCommandsTest, BlankTooWideForItsWindowKeepsBothFrames) {
+    reset_data_set();
+    make_list(30);
+    ds.blank_counts = 123456789012.0;
+    con_attach(&keys);
+    restore_screen();
+    keys.type("5");
+    ASSERT_TRUE(run([] {
+                    while (display_initial() == 1) {
+                    }
+                }).waiting);
+    EXPECT_EQ(screen_text(21, 11, 40),
+              "║ Current counts from blank =" + std::string(10, ' ') + "║");
+    EXPECT_EQ(screen_text(21, 12, 40), "║                                      ║");
+    // The review's own line under the table, behind the window.
+    EXPECT_EQ(screen_text(50, 23, 31), "COUNTS FROM BLANK:" + std::string(12, ' ') + "║");
+    EXPECT_EQ(screen_text(1, 24, 1), "╚");
+}
+
 // ---- The sample edits: name and counts --------------------------------------------------
 
 TEST_F(EditCommandsTest, SampleNameDialog) {
