@@ -270,6 +270,26 @@ TEST_F(EditCommandsTest, SampleCountsDialog) {
     EXPECT_EQ(screen_background(47, 15), kGreen);
 }
 
+// Counts too wide to stand after a long name in the window (a results file edited by
+// hand): the name alone, the frame kept.
+TEST_F(EditCommandsTest, CountsTooWideForTheWindowAreLeftOutWhole) {
+    reset_data_set();
+    make_list(30);
+    copy_field(ds.sample_name[7], "abcdefghijklmno");
+    ds.init_counts[7] = 9.0e14;
+    con_attach(&keys);
+    restore_screen();
+    keys.type("47\r");
+    ASSERT_TRUE(run([] {
+                    while (display_initial() == 1) {
+                    }
+                }).waiting);
+    EXPECT_EQ(screen_text(21, 12, 40),
+              "║" + std::string(6, ' ') + "(abcdefghijklmno)" + std::string(15, ' ') + "║");
+    EXPECT_EQ(screen_text(21, 13, 40),
+              "║" + std::string(11, ' ') + "Enter new value:" + std::string(11, ' ') + "║");
+}
+
 struct SampleEdit {
     const char* keys;
     int entry;
