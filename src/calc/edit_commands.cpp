@@ -163,7 +163,7 @@ int change_sample_cpm() {
     write_at_f(7, 3, "Current CPM's for entry # %d", smpl_nmbr);
     con_goto(centred_at(30, name) + 1, 4);
     con_printf("(%s)", name);
-    con_printf(" = %.2f", ds.init_counts[smpl_nmbr]);
+    write_whole_at_f(con_where_x(), 4, 39, " = %.2f", ds.init_counts[smpl_nmbr]);
     write_at(13, 5, "Enter new value:");
     change_field(17, 7, 10, new_cpms_string);
     con_background(kGreen);
@@ -199,7 +199,8 @@ void change_background() {
     char new_background_string[9];
     save_area();
     make_change_window("CHANGE BLANK COUNTS");
-    write_at_f(3, 3, "Current counts from blank = %.2f", ds.blank_counts);
+    write_at(3, 3, "Current counts from blank = ");
+    write_whole_at_f(31, 3, 39, "%.2f", ds.blank_counts);
     write_at(13, 5, "Enter new counts:");
     change_field(17, 7, 9, new_background_string);
     if (new_background_string[0] == '\0') {

@@ -16,8 +16,9 @@ void send_to_printer();
 // names no entry of the list.
 const char* shown_basal_name();
 // Writes one table row from the cursor and keeps it on that row of the table window: a
-// row too long for the window is cut at its right edge, and writing the last column does
-// not move the cursor onto the next row (which would scroll the table out of step).
+// row too long for the window is cut before the first value that does not fit whole (the
+// rest of the row blank), and writing the last column does not move the cursor onto the
+// next row (which would scroll the table out of step).
 void write_table_row(const char* row);
 // Reads a key of the scrolling tables: an extended key comes back as its scan code minus
 // 100 (Up -28, Down -20), every other key as itself, both as a signed 8-bit character.

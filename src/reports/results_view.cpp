@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "calc/calc.h"
+#include "core/frame_chars.h"
 #include "platform/console.h"
 #include "reports/reports.h"
 #include "shell/dataset.h"
-#include "core/frame_chars.h"
 #include "shell/shell.h"
 
 namespace {
@@ -66,7 +66,7 @@ void assay_line() {
     write_at(50, 23, "COUNTS FROM BLANK:");
     write_at_f(17, 23, "%s", ds.cell_line);
     write_at_f(38, 23, "%s", ds.cat_target);
-    write_at_f(69, 23, "%.2f", ds.blank_counts);
+    write_whole_at_f(69, 23, 79, "%.2f", ds.blank_counts);
 }
 
 void column_headings() {
@@ -101,6 +101,16 @@ void put_in_last_column(unsigned char ch) {
     con_restore_rect(s.win_right, row, s.win_right, row, &cell);
 }
 
+// How much of a row too long for `room` cells is shown: up to a blank, so that the edge
+// never cuts a value (its first digits alone would read as a smaller number).
+int whole_values_length(const char* row, int room) {
+    int length = room;
+    while (length > 0 && row[length] != ' ' && row[length - 1] != ' ') {
+        --length;
+    }
+    return length;
+}
+
 }  // namespace
 
 const char* shown_basal_name() {
@@ -110,13 +120,19 @@ const char* shown_basal_name() {
 void write_table_row(const char* row) {
     const ConsoleState& s = con_state();
     const int room = s.win_right - s.win_left + 1 - s.cursor_x + 1;
-    const int length = static_cast<int>(std::strlen(row));
-    const int shown = length < room ? length : room;
+    int length = static_cast<int>(std::strlen(row));
+    if (length > room) {
+        length = whole_values_length(row, room);
+    }
+    // A row cut short is blanked to the edge, which it would have filled.
+    const bool fills_the_room = length < static_cast<int>(std::strlen(row));
+    const int shown = fills_the_room ? room : length;
+    auto cell = [&](int i) { return static_cast<unsigned char>(i < length ? row[i] : ' '); };
     for (int i = 0; i < shown && i < room - 1; ++i) {
-        con_putc(static_cast<unsigned char>(row[i]));
+        con_putc(cell(i));
     }
     if (shown == room) {
-        put_in_last_column(static_cast<unsigned char>(row[room - 1]));
+        put_in_last_column(cell(room - 1));
     }
 }
 

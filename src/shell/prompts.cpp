@@ -76,12 +76,21 @@ void file_error(const char* file_name, const char* rw, TextFile** fptr) {
     program_exit(1, message);
 }
 
+namespace {
+
+// A line of a dialog in the middle of the box, as the program's messages stand.
+void write_centred(int row, const char* text) {
+    write_at((40 - static_cast<int>(std::strlen(text))) / 2 + 1, row, text);
+}
+
+}  // namespace
+
 void write_failed_dialog(const char* rw, const char* file_name) {
     make_window();
     write_at(2, 4, "Error has occured while attempting to");
     char what[64];
     std::snprintf(what, sizeof what, "%s %s", rw, file_name);
-    write_at((40 - static_cast<int>(std::strlen(what))) / 2 + 1, 5, what);
+    write_centred(5, what);
     write_at(9, 7, "Press ENTER to continue");
     wrong();
     pause_me(0);
@@ -92,10 +101,10 @@ void not_synced_dialog(const char* file_name) {
     make_window();
     char saved[64];
     std::snprintf(saved, sizeof saved, "%s was saved,", file_name);
-    write_at((40 - static_cast<int>(std::strlen(saved))) / 2 + 1, 4, saved);
-    write_at(3, 5, "but the disk did not confirm it:");
-    write_at(2, 6, "the change may not survive a power cut");
-    write_at(9, 8, "Press ENTER to continue");
+    write_centred(4, saved);
+    write_centred(5, "but the disk did not confirm it:");
+    write_centred(6, "the change may not survive a power cut");
+    write_centred(8, "Press ENTER to continue");
     pause_me(0);
     restore_screen();
 }

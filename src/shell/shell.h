@@ -53,6 +53,10 @@ void blank_at(int x, int y, int count);
 // Cursor to (x, y) of the current window, then the text.
 void write_at(int x, int y, const char* text);
 void write_at_f(int x, int y, const char* format, ...) VORN_PRINTF(3, 4);
+// The same for a value that must be read whole: written only when it ends at `last_column`
+// or before it (the last column inside a frame), else left out rather than run over the
+// frame, which would show a number in two parts.
+void write_whole_at_f(int x, int y, int last_column, const char* format, ...) VORN_PRINTF(4, 5);
 
 // Reads a line into an input field of `width` cells at (x, y): the field is blanked in the
 // current colours, typed-ahead keys are discarded, and at most width - 1 characters are

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/frame_chars.h"
 #include "platform/console.h"
 #include "shell/dataset.h"
-#include "core/frame_chars.h"
 #include "shell/shell.h"
 
 namespace {
@@ -108,4 +108,15 @@ void write_at_f(int x, int y, const char* format, ...) {
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     write_at(x, y, text);
+}
+
+void write_whole_at_f(int x, int y, int last_column, const char* format, ...) {
+    char text[kScreenColumns + 1];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (length >= 0 && x + length - 1 <= last_column) {
+        write_at(x, y, text);
+    }
 }

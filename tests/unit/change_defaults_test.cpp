@@ -234,7 +234,7 @@ TEST_F(ChangeDefaultsTest, FailedWriteKeepsTheOldSettingsAndTheProgram) {
                         if (to_the_end) {
                             EXPECT_TRUE(text_at(29, 11, "defaults.vrn was saved,"))
                                 << screen_row(11);
-                            EXPECT_TRUE(text_at(23, 12, "but the disk did not confirm it:"));
+                            EXPECT_TRUE(text_at(25, 12, "but the disk did not confirm it:"));
                             EXPECT_TRUE(text_at(22, 13, "the change may not survive a power cut"));
                             EXPECT_TRUE(text_at(29, 15, "Press ENTER to continue"));
                         }

@@ -216,6 +216,27 @@ TEST_F(EditCommandsTest, BlankDialog) {
     EXPECT_EQ(screen_text(37, 15, 9), "12345678 ");  // at most 8 characters
 }
 
+// Counts from the blank too wide for the window (a results file edited by hand): the value
+// is left out whole rather than run over the frame onto the next row.
+TEST_F(EditCommandsTest, BlankTooWideForItsWindowKeepsBothFrames) {
+    reset_data_set();
+    make_list(30);
+    ds.blank_counts = 123456789012.0;
+    con_attach(&keys);
+    restore_screen();
+    keys.type("5");
+    ASSERT_TRUE(run([] {
+                    while (display_initial() == 1) {
+                    }
+                }).waiting);
+    EXPECT_EQ(screen_text(21, 11, 40),
+              "║ Current counts from blank =" + std::string(10, ' ') + "║");
+    EXPECT_EQ(screen_text(21, 12, 40), "║                                      ║");
+    // The review's own line under the table, behind the window.
+    EXPECT_EQ(screen_text(50, 23, 31), "COUNTS FROM BLANK:" + std::string(12, ' ') + "║");
+    EXPECT_EQ(screen_text(1, 24, 1), "╚");
+}
+
 // ---- The sample edits: name and counts --------------------------------------------------
 
 TEST_F(EditCommandsTest, SampleNameDialog) {
@@ -247,6 +268,26 @@ TEST_F(EditCommandsTest, SampleCountsDialog) {
     EXPECT_EQ(screen_background(37, 15), kWhite & 7);  // 10 cells from column 37
     EXPECT_EQ(screen_background(46, 15), kWhite & 7);
     EXPECT_EQ(screen_background(47, 15), kGreen);
+}
+
+// Counts too wide to stand after a long name in the window (a results file edited by
+// hand): the name alone, the frame kept.
+TEST_F(EditCommandsTest, CountsTooWideForTheWindowAreLeftOutWhole) {
+    reset_data_set();
+    make_list(30);
+    copy_field(ds.sample_name[7], "abcdefghijklmno");
+    ds.init_counts[7] = 9.0e14;
+    con_attach(&keys);
+    restore_screen();
+    keys.type("47\r");
+    ASSERT_TRUE(run([] {
+                    while (display_initial() == 1) {
+                    }
+                }).waiting);
+    EXPECT_EQ(screen_text(21, 12, 40),
+              "║" + std::string(6, ' ') + "(abcdefghijklmno)" + std::string(15, ' ') + "║");
+    EXPECT_EQ(screen_text(21, 13, 40),
+              "║" + std::string(11, ' ') + "Enter new value:" + std::string(11, ' ') + "║");
 }
 
 struct SampleEdit {

@@ -288,13 +288,12 @@ TEST_F(ResultsViewTest, WideValuesKeepTheirRowOnOneLine) {
                                      {48, "24419889.00"},
                                      {76, "1.00"},
                                      {80, "║"}}));
-    // Too long: cut at the window's edge, the frame untouched.
+    // Too long: shown up to the last whole value that fits, the frame untouched.
     EXPECT_EQ(screen_row(6), row_of({{1, "║"},
                                      {3, "#  2"},
                                      {10, "wide 2"},
                                      {26, "10000000000000.00"},
                                      {44, "1110000000000000.00"},
-                                     {64, "1110000000000000"},
                                      {80, "║"}}));
     EXPECT_EQ(screen_text(2, 7, 78), std::string(78, ' '));
 
@@ -309,6 +308,23 @@ TEST_F(ResultsViewTest, WideValuesKeepTheirRowOnOneLine) {
                                      {37, "1543208.75"},
                                      {48, "1543208.75"},
                                      {75, "1.00"},
+                                     {80, "║"}}));
+}
+
+// A value that the window's edge would cut is left out whole: its first digits alone would
+// read as a number a thousand times smaller.
+TEST_F(ResultsViewTest, ValueAtTheEdgeIsNeverShownInPart) {
+    ds.t_added = 999.0;
+    ds.t_removed = 9.0;
+    ds.init_counts[1] = 9.0e14;  // corrected to 99900000000000000.00
+    ds.basal_level = 1;
+    std::snprintf(ds.sample_name[1], sizeof ds.sample_name[1], "huge");
+    show_after_keys(0, 0);
+    EXPECT_EQ(screen_row(5), row_of({{1, "║"},
+                                     {3, "#  1"},
+                                     {10, "huge"},
+                                     {26, "900000000000000.00"},
+                                     {45, "99900000000000000.00"},
                                      {80, "║"}}));
 }
 

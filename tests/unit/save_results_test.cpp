@@ -326,7 +326,7 @@ TEST_F(SaveResultsTest, FailedWriteKeepsTheDataSetAndTheOldFile) {
                 // In place under its name: saved, and the note took the ENTER.
                 EXPECT_FALSE(result.waiting);
                 EXPECT_EQ(screen_text(31, 11, 19), "exp1.vrf was saved,");
-                EXPECT_EQ(screen_text(23, 12, 32), "but the disk did not confirm it:");
+                EXPECT_EQ(screen_text(25, 12, 32), "but the disk did not confirm it:");
                 EXPECT_EQ(screen_text(22, 13, 38), "the change may not survive a power cut");
                 EXPECT_EQ(screen_text(29, 15, 23), "Press ENTER to continue");
                 EXPECT_EQ(screen_background(22, 11), kRed);

@@ -225,6 +225,39 @@ TEST_F(ShellTest, DialogBoxOverTheBigWindow) {
     EXPECT_EQ(screen_text(21, 9, 1), "╔");
 }
 
+// The note after a save whose new name the disk did not confirm looks like every other
+// dialog: the box white on red over the screen, each line centred in the box as the
+// program's messages are, then a wait for ENTER.
+TEST_F(ShellTest, NotConfirmedNoteCentresEachLineInTheDialogBox) {
+    run(make_big_window);
+    console.type("a").escape().enter();
+    run([] { not_synced_dialog("exp1.vrf"); });
+    EXPECT_EQ(console.keys_left(), 0u);
+    EXPECT_TRUE(in_standard_state());
+    EXPECT_EQ(screen_text(21, 9, 40), "╔══════════════════════════════════════╗");
+    EXPECT_EQ(screen_text(21, 16, 40), "╚══════════════════════════════════════╝");
+    EXPECT_EQ(screen_text(1, 8, 80), "║" + std::string(78, ' ') + "║");
+    struct Line {
+        int row;
+        std::string text;
+    };
+    const Line lines[] = {{11, "exp1.vrf was saved,"},
+                          {12, "but the disk did not confirm it:"},
+                          {13, "the change may not survive a power cut"},
+                          {15, "Press ENTER to continue"}};
+    for (const Line& line : lines) {
+        const int length = static_cast<int>(line.text.size());
+        const int column = 20 + (40 - length) / 2 + 1;
+        EXPECT_EQ(screen_text(21, line.row, 40),
+                  "║" + std::string(static_cast<std::size_t>(column - 22), ' ') + line.text +
+                      std::string(static_cast<std::size_t>(59 - (column + length - 1)), ' ') + "║")
+            << line.text;
+        EXPECT_EQ(screen_text_color(column, line.row), kWhite) << line.text;
+        EXPECT_EQ(screen_background(column, line.row), kRed) << line.text;
+    }
+    EXPECT_TRUE(console.tones().empty()) << "a note, not an error: no tune";
+}
+
 TEST_F(ShellTest, ChangeWindowTitleIsCentredWithTheHalfDropped) {
     struct Title {
         const char* text;
