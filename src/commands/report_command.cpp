@@ -25,7 +25,7 @@ std::string volumes_line(const Volumes& volumes) {
 
 // The printed report, then the volumes' line.
 void append_text(std::string& out, const WorkedFile& worked, const Volumes& volumes) {
-    out += vorn::report_text_utf8(worked.assay, worked.results, base_name(worked.file));
+    vorn::append_report_text_utf8(out, worked.assay, worked.results, base_name(worked.file));
     out += '\n';
     out += volumes_line(volumes);
     out += '\n';

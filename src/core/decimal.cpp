@@ -195,11 +195,22 @@ std::optional<long long> plain_whole_number(std::string_view text) {
 }
 
 std::string fixed_decimals(double value, int decimals) {
+    std::string text;
+    append_fixed_decimals(text, value, decimals);
+    return text;
+}
+
+void append_fixed_decimals(std::string& text, double value, int decimals, std::size_t width) {
     // to_chars rounds exactly as printf does, and no locale changes its point.
-    char text[kFixedTextSize];
+    char digits[kFixedTextSize];
     const auto result =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string();
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    const std::size_t length =
+        result.ec == std::errc() ? static_cast<std::size_t>(result.ptr - digits) : 0;
+    if (length < width) {
+        text.append(width - length, ' ');
+    }
+    text.append(digits, length);
 }
 
 std::string right_aligned(std::string text, std::size_t width) {
