@@ -1,5 +1,6 @@
 #include "commands/command_support.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "core/cp437.h"
@@ -294,7 +295,10 @@ std::string describe_volumes(const Volumes& volumes) {
 }
 
 std::string utf8(std::string_view cp437) {
-    return cp437_to_utf8(std::string(cp437));
+    std::string text;
+    text.reserve(cp437.size());
+    append_cp437_as_utf8(text, cp437);
+    return text;
 }
 
 std::string file_name_text(std::string_view path) {
@@ -329,7 +333,25 @@ std::string two_decimals(const std::optional<double>& value) {
     return value ? vorn::fixed_decimals(*value, 2) : "-";
 }
 
+namespace {
+
+// A character that a JSON string holds as it stands, whatever the writer: printable ASCII
+// but for the quote and the backslash.
+bool needs_no_escape(char c) {
+    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+}
+
+}  // namespace
+
 std::string json_text(std::string_view utf8_text) {
+    // Most texts (the names of samples and files) are plain ASCII: quoted as they stand,
+    // which is what the JSON library writes for them, without making a JSON value of each.
+    if (std::all_of(utf8_text.begin(), utf8_text.end(), needs_no_escape)) {
+        std::string quoted;
+        quoted.reserve(utf8_text.size() + 2);
+        quoted.append(1, '"').append(utf8_text).append(1, '"');
+        return quoted;
+    }
     return nlohmann::json(std::string(utf8_text))
         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

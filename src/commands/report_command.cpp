@@ -25,7 +25,7 @@ std::string volumes_line(const Volumes& volumes) {
 
 // The printed report, then the volumes' line.
 void append_text(std::string& out, const WorkedFile& worked, const Volumes& volumes) {
-    out += vorn::report_text_utf8(worked.assay, worked.results, base_name(worked.file));
+    vorn::append_report_text_utf8(out, worked.assay, worked.results, base_name(worked.file));
     out += '\n';
     out += volumes_line(volumes);
     out += '\n';
@@ -63,13 +63,21 @@ void append_json_samples(std::string& out, const WorkedFile& worked) {
     for (std::size_t i = 0; i < worked.results.samples.size(); ++i) {
         const vorn::Sample& sample = worked.assay.samples[i];
         const vorn::SampleResult& result = worked.results.samples[i];
+        // Each piece appended on its own, without joined temporaries: a million samples.
         out += i == 0 ? "\n" : ",\n";
-        out += "      {\"entry\": " + std::to_string(i + 1);
-        out += ", \"name\": " + json_text(utf8(sample.name));
-        out += ", \"initial_cpm\": " + number(sample.initial_cpm);
-        out += ", \"toluene_corrected\": " + number(result.toluene_corrected);
-        out += ", \"blank_corrected\": " + number(result.blank_corrected);
-        out += ", \"fold\": " + number(result.fold) + "}";
+        out += "      {\"entry\": ";
+        out += std::to_string(i + 1);
+        out += ", \"name\": ";
+        out += json_text(utf8(sample.name));
+        out += ", \"initial_cpm\": ";
+        out += number(sample.initial_cpm);
+        out += ", \"toluene_corrected\": ";
+        out += number(result.toluene_corrected);
+        out += ", \"blank_corrected\": ";
+        out += number(result.blank_corrected);
+        out += ", \"fold\": ";
+        out += number(result.fold);
+        out += '}';
     }
     out += worked.results.samples.empty() ? "]" : "\n    ]";
 }

@@ -90,22 +90,33 @@ void append_json_groups(std::string& out, const WorkedFile& worked,
            (normalisation.table ? json_text(*normalisation.table) : std::string("null"));
     out += ",\n    \"groups\": [";
     bool first = true;
+    // Each piece is appended on its own (no joined temporaries): a summary of many files
+    // writes hundreds of thousands of groups.
     for (const vorn::ReplicateGroup& group : groups) {
         out += first ? "\n" : ",\n";
         first = false;
-        out += "      {\"name\": " + json_text(utf8(group.name));
-        out += ", \"n\": " + std::to_string(group.entries.size());
+        out += "      {\"name\": ";
+        out += json_text(utf8(group.name));
+        out += ", \"n\": ";
+        out += std::to_string(group.entries.size());
         out += ", \"entries\": [";
         for (std::size_t i = 0; i < group.entries.size(); ++i) {
-            out += (i == 0 ? "" : ", ") + std::to_string(group.entries[i]);
+            out += i == 0 ? "" : ", ";
+            out += std::to_string(group.entries[i]);
         }
-        out += "], \"mean_net\": " + number(group.mean_net);
-        out += ", \"sd_net\": " + json_number(group.sd_net);
-        out += ", \"sem_net\": " + json_number(group.sem_net);
-        out += ", \"cv_percent\": " + json_number(group.cv_percent);
-        out += ", \"fold\": " + number(group.fold);
-        out += ", \"fold_sd\": " + number(group.fold_sd);
-        out += std::string(", \"basal\": ") + (group.basal ? "true" : "false") + "}";
+        out += "], \"mean_net\": ";
+        out += number(group.mean_net);
+        out += ", \"sd_net\": ";
+        out += json_number(group.sd_net);
+        out += ", \"sem_net\": ";
+        out += json_number(group.sem_net);
+        out += ", \"cv_percent\": ";
+        out += json_number(group.cv_percent);
+        out += ", \"fold\": ";
+        out += number(group.fold);
+        out += ", \"fold_sd\": ";
+        out += number(group.fold_sd);
+        out += group.basal ? ", \"basal\": true}" : ", \"basal\": false}";
     }
     out += groups.empty() ? "]" : "\n    ]";
 }

@@ -1,5 +1,6 @@
 #include "core/cp437.h"
 
+#include <array>
 #include <unordered_map>
 
 namespace {
@@ -50,6 +51,45 @@ constexpr char kAscii[256] = {
     '~', 'o',  '.', '.', 'v', 'n', '2', '#', ' ',
 };
 
+// Every byte's glyph as UTF-8, worked out when VORN is compiled: the batch reports convert
+// every byte they write, and this spares them encoding the same few glyphs again and again.
+// Every glyph lies below U+10000, so none takes more than 3 bytes.
+struct Utf8Glyph {
+    std::array<char, 3> bytes{};
+    std::size_t length = 0;
+};
+
+constexpr Utf8Glyph utf8_glyph(char32_t code_point) {
+    Utf8Glyph glyph;
+    if (code_point < 0x80) {
+        glyph.bytes = {static_cast<char>(code_point), 0, 0};
+        glyph.length = 1;
+    } else if (code_point < 0x800) {
+        glyph.bytes = {static_cast<char>(0xC0 | (code_point >> 6)),
+                       static_cast<char>(0x80 | (code_point & 0x3F)), 0};
+        glyph.length = 2;
+    } else {
+        glyph.bytes = {static_cast<char>(0xE0 | (code_point >> 12)),
+                       static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)),
+                       static_cast<char>(0x80 | (code_point & 0x3F))};
+        glyph.length = 3;
+    }
+    return glyph;
+}
+
+constexpr std::array<Utf8Glyph, 256> kUtf8Glyphs = [] {
+    std::array<Utf8Glyph, 256> glyphs{};
+    for (std::size_t byte = 0; byte < glyphs.size(); ++byte) {
+        glyphs[byte] = utf8_glyph(kGlyphs[byte]);
+    }
+    return glyphs;
+}();
+
+// The bytes that are their own glyph and their own UTF-8: printable ASCII.
+constexpr bool is_plain_ascii(char c) {
+    return c >= 0x20 && c < 0x7F;
+}
+
 }  // namespace
 
 char32_t cp437_to_unicode(unsigned char byte) {
@@ -96,8 +136,24 @@ void append_utf8(std::string& out, char32_t code_point) {
 
 std::string cp437_to_utf8(const std::string& bytes) {
     std::string out;
-    for (const char c : bytes) {
-        append_utf8(out, cp437_to_unicode(static_cast<unsigned char>(c)));
-    }
+    out.reserve(bytes.size());
+    append_cp437_as_utf8(out, bytes);
     return out;
+}
+
+void append_cp437_as_utf8(std::string& out, std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        // Most of a text is printable ASCII, which is copied as it stands, a run at a time.
+        std::size_t run_end = at;
+        while (run_end < bytes.size() && is_plain_ascii(bytes[run_end])) {
+            ++run_end;
+        }
+        out.append(bytes.data() + at, run_end - at);
+        if (run_end == bytes.size()) {
+            return;
+        }
+        const Utf8Glyph& glyph = kUtf8Glyphs[static_cast<unsigned char>(bytes[run_end])];
+        out.append(glyph.bytes.data(), glyph.length);
+        at = run_end + 1;
+    }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The glyph a cell byte shows. Byte 0 and byte 255 show as a blank.
 char32_t cp437_to_unicode(unsigned char byte);
@@ -14,3 +15,5 @@ int unicode_to_cp437(char32_t code_point);
 void append_utf8(std::string& out, char32_t code_point);
 // A run of code page 437 bytes as UTF-8 text.
 std::string cp437_to_utf8(const std::string& bytes);
+// Appends a run of code page 437 bytes as UTF-8 text (what cp437_to_utf8 gives).
+void append_cp437_as_utf8(std::string& out, std::string_view bytes);

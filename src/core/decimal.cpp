@@ -1,8 +1,10 @@
 #include "core/decimal.h"
 
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "core/assay.h"
 
@@ -195,11 +197,74 @@ std::optional<long long> plain_whole_number(std::string_view text) {
 }
 
 std::string fixed_decimals(double value, int decimals) {
+    std::string text;
+    append_fixed_decimals(text, value, decimals);
+    return text;
+}
+
+namespace {
+
+// The number of hundredths in |value| (below 1e15), rounded as printf rounds: to the nearest,
+// a tie (an exact half, as in 0.125) to the even one. It is worked out exactly from the
+// double's bits, value = mantissa x 2^exponent, so it is the same as to_chars' rounding,
+// which the reports would otherwise pay for millions of times over (its arbitrary precision
+// costs several times this).
+std::uint64_t exact_hundredths(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(std::fabs(value));
+    const auto biased_exponent = static_cast<int>(bits >> 52);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    int exponent = -1074;  // a subnormal number's
+    if (biased_exponent != 0) {
+        mantissa |= std::uint64_t{1} << 52;
+        exponent = biased_exponent - 1075;
+    }
+    // Below 2^60, and for a value below 1e15 (2^50) shifted left below 2^57.
+    const std::uint64_t scaled = mantissa * 100;
+    if (exponent >= 0) {
+        return scaled << exponent;
+    }
+    const int shift = -exponent;
+    if (shift >= 64) {
+        return 0;  // scaled is less than half of 2^shift
+    }
+    const std::uint64_t whole = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    return rest > half || (rest == half && (whole & 1) != 0) ? whole + 1 : whole;
+}
+
+// "%.2f" of a finite value below 1e15 into `digits`; the end of what was written.
+char* two_decimals_text(double value, char* digits, char* end) {
+    const std::uint64_t hundredths = exact_hundredths(value);
+    char* at = digits;
+    if (std::signbit(value)) {
+        *at++ = '-';  // as printf writes -0.001 and -0.0: "-0.00"
+    }
+    at = std::to_chars(at, end, hundredths / 100).ptr;
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + hundredths % 100 / 10);
+    *at++ = static_cast<char>('0' + hundredths % 10);
+    return at;
+}
+
+}  // namespace
+
+void append_fixed_decimals(std::string& text, double value, int decimals, std::size_t width) {
     // to_chars rounds exactly as printf does, and no locale changes its point.
-    char text[kFixedTextSize];
-    const auto result =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string();
+    char digits[kFixedTextSize];
+    std::size_t length = 0;
+    if (decimals == 2 && std::isfinite(value) && std::fabs(value) < kLargestStoredNumber) {
+        length = static_cast<std::size_t>(two_decimals_text(value, digits, digits + sizeof digits) -
+                                          digits);
+    } else {
+        const auto result = std::to_chars(digits, digits + sizeof digits, value,
+                                          std::chars_format::fixed, decimals);
+        length = result.ec == std::errc() ? static_cast<std::size_t>(result.ptr - digits) : 0;
+    }
+    if (length < width) {
+        text.append(width - length, ' ');
+    }
+    text.append(digits, length);
 }
 
 std::string right_aligned(std::string text, std::size_t width) {

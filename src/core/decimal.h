@@ -34,6 +34,9 @@ std::optional<long long> plain_whole_number(std::string_view text);
 // The number as "%.*f" writes it in the C locale (`decimals` decimals, rounded exactly as
 // printf rounds, "-" before a negative one), whatever the process's locale.
 std::string fixed_decimals(double value, int decimals);
+// Appends the same text right-aligned in `width` columns ("%*.*f"), without a string of its
+// own: the batch reports write millions of these.
+void append_fixed_decimals(std::string& text, double value, int decimals, std::size_t width = 0);
 // The text right-aligned in `width` columns, as printf's "%*s" pads it.
 std::string right_aligned(std::string text, std::size_t width);
 

@@ -60,6 +60,10 @@ std::vector<ReplicateGroup> replicate_groups(const Assay& assay, const FoldResul
     std::vector<ReplicateGroup> groups;
     std::vector<std::vector<double>> net;
     std::unordered_map<std::string, std::size_t> index_of_name;
+    // At most one group per sample: room made once, not grown group by group.
+    groups.reserve(results.samples.size());
+    net.reserve(results.samples.size());
+    index_of_name.reserve(results.samples.size());
     for (std::size_t i = 0; i < results.samples.size(); ++i) {
         const std::string& name = assay.samples[i].name;
         const auto [found, is_new] = index_of_name.try_emplace(name, groups.size());

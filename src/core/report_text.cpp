@@ -20,11 +20,12 @@ struct Frame {
     bool utf8 = false;
 
     void append(std::string& text, unsigned char frame_char, std::size_t count = 1) const {
+        const char byte = static_cast<char>(frame_char);
         for (std::size_t i = 0; i < count; ++i) {
             if (utf8) {
-                append_utf8(text, cp437_to_unicode(frame_char));
+                append_cp437_as_utf8(text, std::string_view(&byte, 1));
             } else {
-                text += static_cast<char>(frame_char);
+                text += byte;
             }
         }
     }
@@ -60,16 +61,18 @@ std::string basal_name(const Assay& assay, const FoldResults& results) {
 }
 
 // "%<width>.2f", with a point in every locale.
-std::string two_decimals(double value, std::size_t width = 0) {
-    return right_aligned(fixed_decimals(value, 2), width);
+void append_two_decimals(std::string& text, double value, std::size_t width = 0) {
+    append_fixed_decimals(text, value, 2, width);
 }
 
 void assay_header(std::string& text, const Assay& assay, const FoldResults& results) {
     text.append(28, ' ');
     append_format(text, "Cell line used was %s\n", assay.cell_line.c_str());
     append_format(text, "            CAT target was %-15s", assay.target.c_str());
-    text += "  Counts from the blank = " + two_decimals(assay.blank_cpm) + "\n";
-    text += "       Correction factor is " + two_decimals(results.factor);
+    text += "  Counts from the blank = ";
+    append_two_decimals(text, assay.blank_cpm);
+    text += "\n       Correction factor is ";
+    append_two_decimals(text, results.factor);
     append_format(text, "               %s ", basal_name(assay, results).c_str());
     text += "is basal level (1 fold)\n\n";
 }
@@ -86,10 +89,14 @@ void sample_lines(std::string& text, const Assay& assay, const FoldResults& resu
         const Sample& sample = assay.samples[i];
         const SampleResult& result = results.samples[i];
         append_format(text, "     %2d. %-15s", static_cast<int>(i + 1), sample.name.c_str());
-        text.append(two_decimals(sample.initial_cpm, 10)).append("  ");
-        text.append(two_decimals(result.toluene_corrected, 10)).append("   ");
-        text.append(two_decimals(result.blank_corrected, 10)).append("   ");
-        text.append(two_decimals(result.fold, 9)).append("\n");
+        append_two_decimals(text, sample.initial_cpm, 10);
+        text += "  ";
+        append_two_decimals(text, result.toluene_corrected, 10);
+        text += "   ";
+        append_two_decimals(text, result.blank_corrected, 10);
+        text += "   ";
+        append_two_decimals(text, result.fold, 9);
+        text += '\n';
     }
 }
 
@@ -120,19 +127,17 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// Code page 437 text as UTF-8, each line's bytes as the screen shows them: a control
+// Appends code page 437 text as UTF-8, each line's bytes as the screen shows them: a control
 // character of a name shows as its glyph, and only the report's own line breaks stay.
-std::string lines_to_utf8(std::string_view cp437) {
-    std::string text;
+void append_lines_as_utf8(std::string& text, std::string_view cp437) {
     for (std::size_t from = 0; from <= cp437.size();) {
         const std::size_t line_feed = std::min(cp437.find('\n', from), cp437.size());
-        text += cp437_to_utf8(std::string(cp437.substr(from, line_feed - from)));
+        append_cp437_as_utf8(text, cp437.substr(from, line_feed - from));
         if (line_feed < cp437.size()) {
             text += '\n';
         }
         from = line_feed + 1;
     }
-    return text;
 }
 
 }  // namespace
@@ -160,10 +165,16 @@ ReportLines report_lines(const Assay& assay, const FoldResults& results,
 
 std::string report_text_utf8(const Assay& assay, const FoldResults& results,
                              std::string_view file_name) {
-    const std::string name = printable_utf8(file_name);
     std::string text;
+    append_report_text_utf8(text, assay, results, file_name);
+    return text;
+}
+
+void append_report_text_utf8(std::string& text, const Assay& assay, const FoldResults& results,
+                             std::string_view file_name) {
+    const std::string name = printable_utf8(file_name);
     title_box(text, name, utf8_length(name), Frame{true});
-    return text + lines_to_utf8(report_body(assay, results));
+    append_lines_as_utf8(text, report_body(assay, results));
 }
 
 }  // namespace vorn

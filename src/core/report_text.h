@@ -23,6 +23,9 @@ std::string report_text(const Assay& assay, const FoldResults& results,
 // cursor or break a line of the title box.
 std::string report_text_utf8(const Assay& assay, const FoldResults& results,
                              std::string_view file_name);
+// Appends that text to `text`, as `vorn report` does for file after file.
+void append_report_text_utf8(std::string& text, const Assay& assay, const FoldResults& results,
+                             std::string_view file_name);
 
 // The printed report's lines (code page 437 bytes, no line ends) in the parts a typesetter
 // lays out on pages: what comes before the table (the title box and the assay header, with
