@@ -203,9 +203,23 @@ class ExportReader {
         }
         if (text.size() > capacity) {
             text.resize(capacity);
-            note(line, std::string(what) + " cut to " + std::to_string(capacity) + " characters");
+            text = std::string(trimmed(text));
+            note(line, cut_note(utf8, text, capacity, what));
         }
         return std::string(trimmed(text));
+    }
+
+    // A cut can drop what tells two samples apart for a reader of the chart ("1µM" becomes
+    // "1"): the note shows what the text became, and for a sample's name how to rename it.
+    static std::string cut_note(std::string_view utf8, const std::string& kept,
+                                std::size_t capacity, const char* what) {
+        const bool of_a_name = std::string_view(what) == "the name";
+        std::string text = std::string(what) + " " + quoted(trimmed(utf8)) + " cut to " +
+                           std::to_string(capacity) + " characters: " + quoted(cp437_to_utf8(kept));
+        if (of_a_name) {
+            text += "; --rename '" + shown_text(trimmed(utf8)) + "=NEW' gives it a name that fits";
+        }
+        return text;
     }
 
     bool apply_renames(std::vector<Row>& rows) {

@@ -231,7 +231,9 @@ TEST(CounterExport, NamesMadeFitWithANote) {
     EXPECT_EQ(names_and_counts(parsed.value->assay), "a very long sam=5 check ?=6 ");
     ASSERT_EQ(parsed.value->notes.size(), 2u);
     EXPECT_EQ(parsed.value->notes[0].line, 2);
-    EXPECT_EQ(parsed.value->notes[0].what, "the name cut to 15 characters");
+    EXPECT_EQ(parsed.value->notes[0].what,
+              "the name \"a very long sample name\" cut to 15 characters: \"a very long sam\"; "
+              "--rename 'a very long sample name=NEW' gives it a name that fits");
     EXPECT_EQ(parsed.value->notes[1].line, 3);
     EXPECT_EQ(parsed.value->notes[1].what,
               "the name: 1 character(s) that code page 437 lacks became ?");
@@ -645,14 +647,10 @@ TEST(CounterExport, DISABLED_ABlankNotFoundNamesTheNamesColumnAndTheOptionThatPi
 
 namespace {
 
-// DISABLED until the export reader is changed (the reader is being tuned on another
-// branch; NamesMadeFitWithANote above holds today's wording and changes with it). A name
-// cut to 15 characters gets the note "the name cut to 15 characters" and nothing else: the
-// user does not learn what the name became, although a cut can drop what tells samples
-// apart for a reader of the chart ("dexamethasone 1µM" becomes "dexamethasone 1", read as
-// 1 nM as easily as 1 µM). The note should show the export's name and the name kept, and
-// that --rename gives the sample a name that fits.
-TEST(CounterExport, DISABLED_ANameCutShowsWhatItBecameAndHowToRenameIt) {
+// A name cut to 15 characters can lose what tells samples apart for a reader of the chart
+// ("dexamethasone 1µM" becomes "dexamethasone 1", read as 1 nM as easily as 1 µM): the
+// note shows the export's name and the name kept, and that --rename gives one that fits.
+TEST(CounterExport, ANameCutShowsWhatItBecameAndHowToRenameIt) {
     const auto parsed = parse("Sample,CPM\ndexamethasone 1\xC2\xB5M,5\nctrl,6\n");
     ASSERT_TRUE(parsed.ok());
     ASSERT_EQ(parsed.value->notes.size(), 1u);
