@@ -243,6 +243,10 @@ class RowTableReader {
             return fail(header_.line,
                         "the header has no column " + shown_text(options_.name_column));
         }
+        if (names && names_by_position(header_.names, options_)) {
+            table_.names_from_position = header_.names[*names];
+        }
+        table_.numbered = !names;
         Record record;
         int end_line = cursor_.line();
         while (next_row(record, end_line)) {

@@ -612,14 +612,12 @@ TEST(CounterExport, NoCountsColumnListsWhatItSaw) {
 
 namespace {
 
-// DISABLED until the export reader is changed (the reader is being tuned on another
-// branch). A blank named with --blank-sample that no row has, in a table whose names column
-// the reader did not recognise ("Probe", a German counter's heading): the names came from
-// the position column (1, 2, 3, ...) and the refusal says only "no row is named Blank", so
-// the user cannot tell why the rows named Blank in the export were not found. The refusal
-// should say which column the names were taken from (or that there was none) and that
-// --name-column picks the column of the names.
-TEST(CounterExport, DISABLED_ABlankNotFoundNamesTheNamesColumnAndTheOptionThatPicksIt) {
+// A blank named with --blank-sample that no row has, in a table whose names column the
+// reader did not recognise ("Probe", a German counter's heading): the names came from the
+// position column (1, 2, 3, ...), and a bare "no row is named Blank" would not tell the user
+// why the rows named Blank in the export were not found. The refusal says which column the
+// names were taken from (or that there was none) and that --name-column picks the column.
+TEST(CounterExport, ABlankNotFoundNamesTheNamesColumnAndTheOptionThatPicksIt) {
     const struct {
         const char* what;
         std::string text;
