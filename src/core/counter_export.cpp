@@ -203,9 +203,23 @@ class ExportReader {
         }
         if (text.size() > capacity) {
             text.resize(capacity);
-            note(line, std::string(what) + " cut to " + std::to_string(capacity) + " characters");
+            text = std::string(trimmed(text));
+            note(line, cut_note(utf8, text, capacity, what));
         }
         return std::string(trimmed(text));
+    }
+
+    // A cut can drop what tells two samples apart for a reader of the chart ("1µM" becomes
+    // "1"): the note shows what the text became, and for a sample's name how to rename it.
+    static std::string cut_note(std::string_view utf8, const std::string& kept,
+                                std::size_t capacity, const char* what) {
+        const bool of_a_name = std::string_view(what) == "the name";
+        std::string text = std::string(what) + " " + quoted(trimmed(utf8)) + " cut to " +
+                           std::to_string(capacity) + " characters: " + quoted(cp437_to_utf8(kept));
+        if (of_a_name) {
+            text += "; --rename '" + shown_text(trimmed(utf8)) + "=NEW' gives it a name that fits";
+        }
+        return text;
     }
 
     bool apply_renames(std::vector<Row>& rows) {
@@ -326,8 +340,9 @@ class ExportReader {
         }
         if (blank_name) {
             if (blank_rows == 0) {
-                return fail(table_.header_line,
-                            "no row is named " + shown_text(*options_.blank_sample));
+                return fail(table_.header_line, "no row is named " +
+                                                    shown_text(*options_.blank_sample) +
+                                                    where_names_came_from());
             }
             assay.blank_cpm = blank_sum / blank_rows;
         } else {
@@ -337,6 +352,24 @@ class ExportReader {
             return fail(table_.header_line, "the table has no samples besides the blank");
         }
         return true;
+    }
+
+    // A name looked for in vain may stand in a column the reader did not take for the names
+    // (a counter's own heading, "Probe" say): the refusal says where the names came from.
+    std::string where_names_came_from() const {
+        if (options_.protocol) {
+            return "";  // the protocol's names, not the export's
+        }
+        const char* const pick = "; --name-column COL picks the column of the names";
+        if (!table_.names_from_position.empty()) {
+            return ": the names were taken from the position column " +
+                   quoted(table_.names_from_position) +
+                   ", since no column is headed Sample, Name or Sample Name" + pick;
+        }
+        if (table_.numbered) {
+            return std::string(": no column names the samples, which are S1, S2, ...") + pick;
+        }
+        return "";
     }
 
     bool choose_basal() {
@@ -370,7 +403,8 @@ class ExportReader {
                 return true;
             }
         }
-        return fail(table_.header_line, "no sample is named " + shown_text(basal));
+        return fail(table_.header_line,
+                    "no sample is named " + shown_text(basal) + where_names_came_from());
     }
 
     std::string header_field(const std::optional<std::string>& option,

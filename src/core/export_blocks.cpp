@@ -149,6 +149,12 @@ class KeyBlockReader {
             return;
         }
         ExportEntry entry{count.line, "", std::string(count.value)};
+        if (table_.entries.empty()) {
+            if (names && names_by_position(keys, options_)) {
+                table_.names_from_position = keys[*names];
+            }
+            table_.numbered = !names;
+        }
         if (names) {
             entry.name = std::string(block[*names].value);
         } else {

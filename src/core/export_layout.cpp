@@ -183,6 +183,11 @@ std::optional<std::size_t> find_names_column(const std::vector<std::string>& nam
     return first_column(names, kPositionKeys);
 }
 
+bool names_by_position(const std::vector<std::string>& names, const ExportOptions& options) {
+    return options.name_column.empty() && !first_column(names, kNameKeys) &&
+           first_column(names, kPositionKeys);
+}
+
 std::string counts_column_names(const ExportOptions& options) {
     if (!options.cpm_column.empty()) {
         return options.cpm_column;

@@ -25,6 +25,11 @@ struct ExportTable {
     char delimiter = '\0';
     std::vector<ExportEntry> entries;
     std::vector<ExportNote> notes;
+    // Where the names came from, for a refusal that looks for a name no row has: the header
+    // name of the position column they were taken from when no column names the samples;
+    // `numbered` when nothing named them and they are S1, S2, ...
+    std::string names_from_position;
+    bool numbered = false;
 };
 
 // The readers of the layouts: each gives the table or an error naming the line.
@@ -68,6 +73,8 @@ std::optional<std::size_t> find_counts_column(const std::vector<std::string_view
 // a name column, else a position column.
 std::optional<std::size_t> find_names_column(const std::vector<std::string>& names,
                                              const ExportOptions& options, bool& missing);
+// True when find_names_column falls back to a position column: no column names the samples.
+bool names_by_position(const std::vector<std::string>& names, const ExportOptions& options);
 // The column holding `wanted`, compared as header names are.
 std::optional<std::size_t> find_column(const std::vector<std::string>& names,
                                        std::string_view wanted);

@@ -143,6 +143,72 @@ bool in_fixed_columns(TextCursor cursor, std::string_view header) {
     return false;
 }
 
+// The fields of a row that hold text: empty fields after the last (a spreadsheet's trailing
+// delimiter) do not count.
+std::size_t fields_with_text(const std::vector<std::string>& fields) {
+    std::size_t count = fields.size();
+    while (count > 0 && trimmed(fields[count - 1]).empty()) {
+        --count;
+    }
+    return count;
+}
+
+// The row as the export writes it (its first fields), for a message.
+std::string shown_row(const std::vector<std::string>& fields, char delimiter) {
+    constexpr std::size_t kFieldsShown = 8;
+    std::string row;
+    const std::size_t count = fields_with_text(fields);
+    for (std::size_t i = 0; i < count && i < kFieldsShown; ++i) {
+        std::string field = shown_text(fields[i]);
+        if (field.size() > kNameShown) {
+            field = field.substr(0, kNameShown) + "...";
+        }
+        row += (i > 0 ? std::string(1, delimiter == '\0' ? ' ' : delimiter) : "") + field;
+    }
+    return "\"" + (count > kFieldsShown ? row + "..." : row) + "\"";
+}
+
+bool all_digits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A whole number followed by a field of digits, in a row split at commas: 512,5 may be the
+// counts 512.5 with a decimal comma, split in two. The two fields as the export has them.
+std::optional<std::string> split_decimal_comma(const std::vector<std::string>& fields,
+                                               char delimiter) {
+    if (delimiter != ',') {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
+        std::string_view whole = fields[i];
+        if (!whole.empty() && (whole.front() == '-' || whole.front() == '+')) {
+            whole.remove_prefix(1);
+        }
+        if (all_digits(whole) && all_digits(fields[i + 1])) {
+            return fields[i] + "," + fields[i + 1];
+        }
+    }
+    return std::nullopt;
+}
+
+// A row with more fields than its header names: in a spreadsheet of a decimal-comma locale
+// saved with commas between the columns, 512,5 is two fields, and reading the header's
+// columns of it would give the counts 512 without a word. Such a row is refused; other extra
+// fields (a column the header leaves unnamed) are passed over with a note.
+std::string more_fields_than_the_header(const std::vector<std::string>& fields,
+                                        std::size_t header_names, char delimiter) {
+    return shown_row(fields, delimiter) + " has " + std::to_string(fields_with_text(fields)) +
+           " fields under a header of " + std::to_string(header_names);
+}
+
+std::string decimal_comma_advice(const std::string& split) {
+    return ": is \"" + split +
+           "\" a number with a decimal comma, in a table split at commas? Save the export with "
+           "semicolons or tabs between the columns (--delimiter names them, --decimal comma "
+           "reads the commas), or put such numbers in quotes";
+}
+
 class RowTableReader {
   public:
     RowTableReader(std::string_view text, const std::string& file_name,
@@ -205,6 +271,8 @@ class RowTableReader {
             const auto counts = counts_column_of(header_.names, options_);
             if (counts) {
                 header_.counts = *counts;
+                header_names_with_text_ =
+                    std::max(fields_with_text(header_.names), header_.counts + 1);
                 return true;
             }
             header_ = Header{};
@@ -236,6 +304,25 @@ class RowTableReader {
         return true;
     }
 
+    // A row longer than its header: refused where a decimal comma may have split the counts,
+    // else read with a note (once a table) that the fields beyond the header are passed over.
+    bool take_more_fields(const Record& record) {
+        const std::string what =
+            more_fields_than_the_header(record.fields, header_names_with_text_, header_.delimiter);
+        if (options_.decimal != ExportDecimal::kPoint) {
+            if (const auto split = split_decimal_comma(record.fields, header_.delimiter)) {
+                return fail(record.line, what + decimal_comma_advice(shown_text(*split)));
+            }
+        }
+        if (!noted_more_fields_) {
+            noted_more_fields_ = true;
+            table_.notes.push_back({record.line, what + ": the fields beyond the header's are "
+                                                        "passed over (--delimiter names "
+                                                        "another delimiter)"});
+        }
+        return true;
+    }
+
     bool read_rows() {
         bool missing = false;
         const auto names = find_names_column(header_.names, options_, missing);
@@ -243,6 +330,10 @@ class RowTableReader {
             return fail(header_.line,
                         "the header has no column " + shown_text(options_.name_column));
         }
+        if (names && names_by_position(header_.names, options_)) {
+            table_.names_from_position = header_.names[*names];
+        }
+        table_.numbered = !names;
         Record record;
         int end_line = cursor_.line();
         while (next_row(record, end_line)) {
@@ -252,6 +343,10 @@ class RowTableReader {
                 table_.notes.push_back(
                     summary_note(record.line, is_summary_name(name) ? name : fields.front()));
                 break;
+            }
+            if (!header_.fixed && fields_with_text(fields) > header_names_with_text_ &&
+                !take_more_fields(record)) {
+                return false;
             }
             const std::string& counts = fields[header_.counts];
             if (counts.empty() || counts == "-") {
@@ -282,6 +377,8 @@ class RowTableReader {
     int from_line_ = 1;
     int table_like_line_ = 0;
     Header header_;
+    std::size_t header_names_with_text_ = 0;  // a trailing delimiter's empty name left out
+    bool noted_more_fields_ = false;
     ExportTable table_;
     FileError error_;
 };

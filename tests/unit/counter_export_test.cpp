@@ -231,7 +231,9 @@ TEST(CounterExport, NamesMadeFitWithANote) {
     EXPECT_EQ(names_and_counts(parsed.value->assay), "a very long sam=5 check ?=6 ");
     ASSERT_EQ(parsed.value->notes.size(), 2u);
     EXPECT_EQ(parsed.value->notes[0].line, 2);
-    EXPECT_EQ(parsed.value->notes[0].what, "the name cut to 15 characters");
+    EXPECT_EQ(parsed.value->notes[0].what,
+              "the name \"a very long sample name\" cut to 15 characters: \"a very long sam\"; "
+              "--rename 'a very long sample name=NEW' gives it a name that fits");
     EXPECT_EQ(parsed.value->notes[1].line, 3);
     EXPECT_EQ(parsed.value->notes[1].what,
               "the name: 1 character(s) that code page 437 lacks became ?");
@@ -610,14 +612,12 @@ TEST(CounterExport, NoCountsColumnListsWhatItSaw) {
 
 namespace {
 
-// DISABLED until the export reader is changed (the reader is being tuned on another
-// branch). A blank named with --blank-sample that no row has, in a table whose names column
-// the reader did not recognise ("Probe", a German counter's heading): the names came from
-// the position column (1, 2, 3, ...) and the refusal says only "no row is named Blank", so
-// the user cannot tell why the rows named Blank in the export were not found. The refusal
-// should say which column the names were taken from (or that there was none) and that
-// --name-column picks the column of the names.
-TEST(CounterExport, DISABLED_ABlankNotFoundNamesTheNamesColumnAndTheOptionThatPicksIt) {
+// A blank named with --blank-sample that no row has, in a table whose names column the
+// reader did not recognise ("Probe", a German counter's heading): the names came from the
+// position column (1, 2, 3, ...), and a bare "no row is named Blank" would not tell the user
+// why the rows named Blank in the export were not found. The refusal says which column the
+// names were taken from (or that there was none) and that --name-column picks the column.
+TEST(CounterExport, ABlankNotFoundNamesTheNamesColumnAndTheOptionThatPicksIt) {
     const struct {
         const char* what;
         std::string text;
@@ -645,14 +645,10 @@ TEST(CounterExport, DISABLED_ABlankNotFoundNamesTheNamesColumnAndTheOptionThatPi
 
 namespace {
 
-// DISABLED until the export reader is changed (the reader is being tuned on another
-// branch; NamesMadeFitWithANote above holds today's wording and changes with it). A name
-// cut to 15 characters gets the note "the name cut to 15 characters" and nothing else: the
-// user does not learn what the name became, although a cut can drop what tells samples
-// apart for a reader of the chart ("dexamethasone 1µM" becomes "dexamethasone 1", read as
-// 1 nM as easily as 1 µM). The note should show the export's name and the name kept, and
-// that --rename gives the sample a name that fits.
-TEST(CounterExport, DISABLED_ANameCutShowsWhatItBecameAndHowToRenameIt) {
+// A name cut to 15 characters can lose what tells samples apart for a reader of the chart
+// ("dexamethasone 1µM" becomes "dexamethasone 1", read as 1 nM as easily as 1 µM): the
+// note shows the export's name and the name kept, and that --rename gives one that fits.
+TEST(CounterExport, ANameCutShowsWhatItBecameAndHowToRenameIt) {
     const auto parsed = parse("Sample,CPM\ndexamethasone 1\xC2\xB5M,5\nctrl,6\n");
     ASSERT_TRUE(parsed.ok());
     ASSERT_EQ(parsed.value->notes.size(), 1u);
@@ -666,14 +662,12 @@ TEST(CounterExport, DISABLED_ANameCutShowsWhatItBecameAndHowToRenameIt) {
 
 namespace {
 
-// DISABLED until the export reader is changed (the reader is being tuned on another
-// branch). A row table split at commas whose rows have more fields than the header: a
-// spreadsheet of a decimal-comma locale that saved 512,5 between commas. Today the extra
-// field is passed over without a word and the counts are read as 512, 498 and 1 (wrong
-// results, silently). The row should be refused at its line, naming the decimal comma and
-// --delimiter (or quoting) as the way out; an empty field after the last column (a trailing
-// delimiter) stays no fault.
-TEST(CounterExport, DISABLED_MoreFieldsThanTheHeaderIsRefusedNotReadAsWholeCounts) {
+// A row table split at commas whose rows have more fields than the header: a spreadsheet of
+// a decimal-comma locale that saved 512,5 between commas. Reading the header's columns of it
+// would give 512, 498 and 1 without a word; the row is refused at its line, naming the
+// decimal comma and --delimiter (or quoting) as the way out. An empty field after the last
+// column (a trailing delimiter) is no fault.
+TEST(CounterExport, MoreFieldsThanTheHeaderIsRefusedNotReadAsWholeCounts) {
     const std::string refused[] = {
         "Name,CPM\nctrl,512,5\nctrl,498,7\ndex,2345,6\n",
         "Name,CPM,Time\nctrl,512,5,1\nctrl,498,7,1\n",
@@ -684,10 +678,30 @@ TEST(CounterExport, DISABLED_MoreFieldsThanTheHeaderIsRefusedNotReadAsWholeCount
         ASSERT_FALSE(parsed.ok()) << text << names_and_counts(parsed.value->assay);
         const std::string message = vorn::describe(parsed.error);
         EXPECT_NE(message.find("decimal comma"), std::string::npos) << message;
+        EXPECT_NE(message.find("--delimiter"), std::string::npos) << message;
     }
+    EXPECT_EQ(vorn::describe(parse(refused[2]).error),
+              "export.csv:3: \"ctrl,1,5\" has 3 fields under a header of 2: is \"1,5\" a number "
+              "with a decimal comma, in a table split at commas? Save the export with semicolons "
+              "or tabs between the columns (--delimiter names them, --decimal comma reads the "
+              "commas), or put such numbers in quotes");
     const auto trailing = parse("Name,CPM\nctrl,512.5,\ndex,2345.6,\n");
     ASSERT_TRUE(trailing.ok());
     EXPECT_EQ(names_and_counts(trailing.value->assay), "ctrl=512.5 dex=2345.6 ");
+    EXPECT_TRUE(trailing.value->notes.empty());
+    // Extra fields that no decimal comma can have made (text, or --decimal point) are passed
+    // over, with one note for the table at the first such row.
+    const auto text_beyond = parse("Name,CPM\nctrl,512\nctrl,498,old\ndex,7,old\n");
+    ASSERT_TRUE(text_beyond.ok());
+    EXPECT_EQ(names_and_counts(text_beyond.value->assay), "ctrl=512 ctrl=498 dex=7 ");
+    EXPECT_EQ(notes_of(*text_beyond.value),
+              "3: \"ctrl,498,old\" has 3 fields under a header of 2: the fields beyond the "
+              "header's are passed over (--delimiter names another delimiter)\n");
+    ExportOptions point = with_blank_and_basal();
+    point.decimal = ExportDecimal::kPoint;
+    const auto said_point = parse("Name,CPM\nctrl,512,5\n", point);
+    ASSERT_TRUE(said_point.ok()) << vorn::describe(said_point.error);
+    EXPECT_EQ(names_and_counts(said_point.value->assay), "ctrl=512 ");
 }
 
 }  // namespace
