@@ -279,6 +279,7 @@ std::string joined(const std::vector<std::string>& parts, const std::string& bet
 
 vorn::FoldChart experiment_chart(CommandIo& io, const ChartOptions& options,
                                  const Volumes& volumes) {
+    check_each_file_once(io, options.inputs);
     check_one_standard_input(io, options.normalise, options.inputs);
     const std::vector<WorkedFile> worked = read_worked_files(io, options.inputs, volumes);
     const std::vector<vorn::SampleNormalisers> normalisers =

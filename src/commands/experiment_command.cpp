@@ -220,18 +220,6 @@ void note_left_out(CommandIo& io, const vorn::Experiment& experiment) {
     }
 }
 
-// Each file is one independent experiment: one given twice would count twice.
-void check_each_file_once(CommandIo& io, const std::vector<std::string>& files) {
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            if (files[i] == files[j]) {
-                fail(io, kExitUsage,
-                     files[i] + " is given twice: each results file is one experiment");
-            }
-        }
-    }
-}
-
 }  // namespace
 
 int run_experiment(CommandIo& io, const ExperimentOptions& options) {
