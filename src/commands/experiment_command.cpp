@@ -168,7 +168,8 @@ std::string csv_per_file(const vorn::Experiment& experiment) {
 }
 
 std::string json_groups(const Context& context) {
-    const std::string normalised_by = context.table ? json_text(*context.table) : "null";
+    const std::string normalised_by =
+        context.table ? json_text(file_name_text(*context.table)) : "null";
     std::string out = "[";
     bool first = true;
     for (const vorn::ExperimentGroup& group : context.experiment.groups) {

@@ -76,7 +76,8 @@ void check_each_file_once(CommandIo& io, const std::vector<std::string>& files) 
 }
 
 std::string describe_normalisation(const std::optional<std::string>& table) {
-    return table ? vorn::describe_normalisation(*table) : "not normalised";
+    // The table's name is a file's name (any bytes): never control codes on a terminal.
+    return table ? vorn::describe_normalisation(file_name_text(*table)) : "not normalised";
 }
 
 }  // namespace commands

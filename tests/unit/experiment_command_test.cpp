@@ -314,6 +314,34 @@ TEST_F(ExperimentCommandTest, OneFileUnderTwoNamesIsRefusedByEveryPooling) {
     EXPECT_NE(access("pooled.svg", F_OK), 0);
 }
 
+// A table's name is a file's name: never control codes on the terminal, in any format.
+TEST_F(ExperimentCommandTest, TheTablesNameIsPrintableInEveryOutput) {
+    const std::string table = "n\x1b]0;x\x07\x1b[2J\xff.csv";
+    const std::string shown = "n\u2190]0;x\u2022\u2190[2J\uFFFD.csv";
+    write_file(table, "entry,value\n1,1\n2,4\n3,1\n4,1\n5,2\n");
+    const std::vector<std::vector<std::string>> commands = {
+        {"summary", "--normalise", table, "EXP1.VRF"},
+        {"summary", "--format", "csv", "--normalise", table, "EXP1.VRF"},
+        {"experiment", "--normalise", table, "EXP1.VRF"},
+        {"experiment", "--format", "csv", "--normalise", table, "EXP1.VRF"},
+    };
+    for (const auto& arguments : commands) {
+        const CommandRun run = run_vorn(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE((run.out + run.err).find("normalised by " + shown), std::string::npos)
+            << run.out << run.err;
+        EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    }
+    for (const std::string command : {"summary", "experiment"}) {
+        const CommandRun json =
+            run_vorn({command, "--format", "json", "--normalise", table, "EXP1.VRF"});
+        ASSERT_EQ(json.status, 0) << json.err;
+        const nlohmann::json parsed = nlohmann::json::parse(json.out);
+        EXPECT_EQ(parsed[0]["normalised_by"], shown) << json.out;
+    }
+}
+
 TEST_F(ExperimentCommandTest, IdenticalLogFoldsGetANoteInsteadOfATest) {
     write_results("A.VRF", assay_of({{"ctrl", 100}, {"X", 200}}));
     write_results("B.VRF", assay_of({{"ctrl", 50}, {"X", 100}}));
