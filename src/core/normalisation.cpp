@@ -66,6 +66,19 @@ std::string field_or_empty(const TextTableRow& row, std::size_t column) {
     return column < row.fields.size() ? row.fields[column] : std::string();
 }
 
+// How many fields a row has when it holds one that is not empty beyond the header's
+// columns: "1,1,5" under "entry,value" is a decimal comma that split a value in two, and
+// taking the 1 would be a number the person who wrote it did not mean. Empty fields at the
+// end (a delimiter closing every line) are no such thing.
+std::optional<std::size_t> fields_beyond_header(const TextTableRow& row, std::size_t columns) {
+    for (std::size_t i = columns; i < row.fields.size(); ++i) {
+        if (!row.fields[i].empty()) {
+            return row.fields.size();
+        }
+    }
+    return std::nullopt;
+}
+
 // A field of the table (UTF-8) as a message quotes it: control characters, C1 ones too,
 // become '?' (they would reach the terminal), and a long field is cut at a character.
 std::string quoted(std::string_view field) {
@@ -121,6 +134,12 @@ Parsed<NormalisationTable> read_normalisation_table(std::string_view bytes,
     normalisation.end_line =
         (table->rows.empty() ? table->header_line : table->rows.back().line) + 1;
     for (const TextTableRow& row : table->rows) {
+        if (const auto extra = fields_beyond_header(row, table->header.size())) {
+            return fail(row.line, std::to_string(*extra) + " fields, but the header names " +
+                                      std::to_string(table->header.size()) +
+                                      " columns (a decimal comma in a comma-separated table? "
+                                      "quote the number, or separate the columns with ;)");
+        }
         NormaliserRow read;
         read.line = row.line;
         if (file_column) {

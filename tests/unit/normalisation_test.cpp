@@ -25,6 +25,7 @@ TEST(NormalisationTable, ReadsAnyDelimiterAndDecimalMarkWithColumnsInAnyOrder) {
         {"commas", "entry,value\n1,0.5\n2,1.25\n"},
         {"semicolons and decimal commas, CR LF", "Entry;Value\r\n1;0,5\r\n2;1,25\r\n"},
         {"tabs, other columns, another order", "value\tnote\tENTRY\n0.5\tx\t1\n1.25\t\t2\n"},
+        {"a delimiter at the end of the lines", "entry,value,\n1,0.5,\n2,1.25,,\n"},
         {"blanks, a byte-order mark, an empty line first",
          "\xEF\xBB\xBF\nentry   value\n  1   0.5\n  2   1.25\n"},
     };
@@ -72,6 +73,14 @@ TEST(NormalisationTable, EveryFaultNamesTheTablesLine) {
         {"entry,value\n1.5,2\n", "bgal.csv:2: \"1.5\" is no entry number (1 to 100)"},
         {"entry,value\n\x1b[2J,2\n", "bgal.csv:2: \"?[2J\" is no entry number (1 to 100)"},
         {"file,entry,value\n,1,2\n", "bgal.csv:2: no file is named"},
+        // A decimal comma in a table split by commas: "1,5" would be 1 and a column the
+        // header does not have.
+        {"entry,value\n1,2\n2,1,5\n",
+         "bgal.csv:3: 3 fields, but the header names 2 columns (a decimal comma in a "
+         "comma-separated table? quote the number, or separate the columns with ;)"},
+        {"file,entry,value\nA.VRF,1,0,25\n",
+         "bgal.csv:2: 4 fields, but the header names 3 columns (a decimal comma in a "
+         "comma-separated table? quote the number, or separate the columns with ;)"},
     };
     for (const Case& c : cases) {
         const vorn::Parsed<vorn::NormalisationTable> read =
