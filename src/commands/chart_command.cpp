@@ -362,7 +362,10 @@ int run_chart(CommandIo& io, const ChartOptions& options) {
     if (options.normalise) {
         inputs.push_back(*options.normalise);
     }
-    const OutputRules rules = output_rules(inputs, volumes, options.force);
+    OutputRules rules = output_rules(inputs, volumes, options.force);
+    if (format != ChartFormat::svg) {
+        rules.picture = format == ChartFormat::png ? "PNG" : "PDF";
+    }
     vorn::ChartSize size{options.width, options.height, std::nullopt};
     if (format == ChartFormat::png) {
         size.least_width = kLeastPngWidth;

@@ -311,6 +311,10 @@ bool file_is_stream(const TextFile* file) {
     return file->stream;
 }
 
+bool file_is_terminal(const TextFile* file) {
+    return file->stream && isatty(file->fd) == 1;
+}
+
 void file_write(TextFile* file, std::string_view bytes) {
     if (!file->failed && !write_all(file->fd, bytes)) {
         file->failed = true;

@@ -86,6 +86,9 @@ TextFile* file_open_output(const char* name, CreateFailure* failure = nullptr);
 // True for a character device, FIFO or socket opened by file_open_output: what was written
 // into it cannot be taken back.
 bool file_is_stream(const TextFile* file);
+// True for an output opened by file_open_output that is a terminal (which binary output such
+// as a PDF must not reach).
+bool file_is_terminal(const TextFile* file);
 // Adds bytes to a file being written; a failure is remembered and reported by the commit.
 void file_write(TextFile* file, std::string_view bytes);
 
