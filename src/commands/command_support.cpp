@@ -171,6 +171,10 @@ Output::Output(CommandIo& io, const std::string& name, const OutputRules& rules)
         }
         return;
     }
+    if (const char* stream = closed_standard_stream(name.c_str())) {
+        fail(io, kExitIoError,
+             name + ": is " + stream + ", which is closed: nothing can be written there");
+    }
     check_target(io, name, rules);
     CreateFailure failure = CreateFailure::kNone;
     file_ = file_open_output(name.c_str(), &failure);

@@ -86,6 +86,11 @@ TextFile* file_open_output(const char* name, CreateFailure* failure = nullptr);
 // True for a character device, FIFO or socket opened by file_open_output: what was written
 // into it cannot be taken back.
 bool file_is_stream(const TextFile* file);
+// "standard output" or "standard error" when the name leads there (/dev/stdout,
+// /dev/fd/1, /proc/self/fd/2, or a link to one of them) and that stream is not open for
+// writing (closed when VORN started, so that /dev/null only keeps its number); else
+// nullptr. Opening the name would open the placeholder and write into nothing.
+const char* closed_standard_stream(const char* name);
 // True for an output opened by file_open_output that is a terminal (which binary output such
 // as a PDF must not reach).
 bool file_is_terminal(const TextFile* file);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/vterm_harness.h"
 
@@ -297,6 +299,22 @@ TEST(CommandsEndToEnd, OutputsThatAreStreams) {
         shell = sh(directory.path(), line);
         EXPECT_EQ(shell.status, 74) << line;
         EXPECT_EQ(shell.err, "vorn: standard output cannot be written\n") << line;
+    }
+    // Standard output or error by name when that stream is closed: nothing is written, and
+    // the status says so (the closed stream has /dev/null in its place).
+    const std::string closed =
+        ": is standard output, which is closed: nothing can be written there\n";
+    for (const auto& [line, error] : std::vector<std::pair<std::string, std::string>>{
+             {"$VORN report -o /dev/stdout P.VRF >&-", "vorn: /dev/stdout" + closed},
+             {"$VORN summary --format json -o /dev/fd/1 P.VRF >&-", "vorn: /dev/fd/1" + closed},
+             {"ln -s /dev/stdout so && $VORN chart -o so P.VRF >&-; s=$?; rm so; exit $s",
+              "vorn: so" + closed},
+             {"$VORN experiment -o /proc/self/fd/1 P.VRF >&-", "vorn: /proc/self/fd/1" + closed},
+             {"$VORN report -o /dev/stderr P.VRF 2>&-", ""},
+         }) {
+        shell = sh(directory.path(), line);
+        EXPECT_EQ(shell.status, 74) << line;
+        EXPECT_EQ(shell.err, error) << line;
     }
     EXPECT_EQ(std::filesystem::directory_iterator(directory.path())->path().filename(), "P.VRF");
 }
