@@ -40,7 +40,12 @@ std::string read_input(CommandIo& io, const std::string& name) {
     if (name == "-") {
         std::string bytes;
         if (!io.read_input(bytes)) {
-            fail(io, kExitIoError, "standard input cannot be read (or holds more than 1 MiB)");
+            // Too much is a fault of the input, as it is for a file; else reading failed.
+            if (bytes.size() > kLargestFileRead) {
+                fail(io, kExitDataError,
+                     "standard input: " + open_failure_text(OpenFailure::kTooLarge));
+            }
+            fail(io, kExitIoError, "standard input cannot be read");
         }
         return bytes;
     }

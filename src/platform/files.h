@@ -121,7 +121,8 @@ NewFile file_commit_new(TextFile* file, FileStamp* stamp = nullptr);
 void file_close(TextFile* file);
 
 // Reads standard input whole (for a command given "-"); false when it fails or holds more
-// than kLargestFileRead bytes.
+// than kLargestFileRead bytes (then with the first kLargestFileRead + 1 or more of them in
+// `bytes`, so that the caller can tell the two apart).
 bool read_standard_input(std::string& bytes);
 
 // True when standard output is a terminal (which binary output such as a PDF must not reach).

@@ -109,6 +109,11 @@ TEST(CommandsEndToEnd, ExitStatusesAndStreams) {
              "$VORN import --blank 40 --basal 1 -o x.vrf '" + kExports + "sheet.csv'",
          73, true},
         {"$VORN report --format csv x.vrf >/dev/full", 74, true},
+        // More than 1 MiB is no file of VORN's, from a file or from standard input alike.
+        {"head -c 2000000 /dev/zero > big.vrf && $VORN report big.vrf; s=$?; rm big.vrf; exit $s",
+         65, true},
+        {"head -c 2000000 /dev/zero | $VORN report -", 65, true},
+        {"head -c 2000000 /dev/zero | $VORN import --blank 40 --basal 1 -o y.vrf -", 65, true},
     };
     for (const auto& c : cases) {
         const Shell shell = sh(directory.path(), c.line);
