@@ -284,6 +284,7 @@ std::string joined(const std::vector<std::string>& parts, const std::string& bet
 
 vorn::FoldChart experiment_chart(CommandIo& io, const ChartOptions& options,
                                  const Volumes& volumes) {
+    check_each_file_once(io, options.inputs);
     check_one_standard_input(io, options.normalise, options.inputs);
     const std::vector<WorkedFile> worked = read_worked_files(io, options.inputs, volumes);
     const std::vector<vorn::SampleNormalisers> normalisers =
@@ -368,7 +369,10 @@ int run_chart(CommandIo& io, const ChartOptions& options) {
     if (options.normalise) {
         inputs.push_back(*options.normalise);
     }
-    const OutputRules rules = output_rules(inputs, volumes, options.force);
+    OutputRules rules = output_rules(inputs, volumes, options.force);
+    if (format != ChartFormat::svg) {
+        rules.picture = format == ChartFormat::png ? "PNG" : "PDF";
+    }
     vorn::ChartSize size{options.width, options.height, std::nullopt};
     if (format == ChartFormat::png) {
         size.least_width = kLeastPngWidth;

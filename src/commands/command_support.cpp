@@ -41,7 +41,12 @@ std::string read_input(CommandIo& io, const std::string& name) {
     if (name == "-") {
         std::string bytes;
         if (!io.read_input(bytes)) {
-            fail(io, kExitIoError, "standard input cannot be read (or holds more than 1 MiB)");
+            // Too much is a fault of the input, as it is for a file; else reading failed.
+            if (bytes.size() > kLargestFileRead) {
+                fail(io, kExitDataError,
+                     "standard input: " + open_failure_text(OpenFailure::kTooLarge));
+            }
+            fail(io, kExitIoError, "standard input cannot be read");
         }
         return bytes;
     }
@@ -153,18 +158,39 @@ std::string create_failure_text(CreateFailure failure) {
     }
 }
 
+// Its bytes would be control codes to a terminal.
+std::string not_on_a_terminal(const std::string& picture) {
+    std::string extension = picture;
+    for (char& c : extension) {
+        c = lower(c);
+    }
+    return "a " + picture + " is not shown on a terminal: name a file with -o FILE." + extension;
+}
+
 }  // namespace
 
 Output::Output(CommandIo& io, const std::string& name, const OutputRules& rules)
     : io_(io), name_(name), new_file_(rules.new_file && !rules.force) {
     if (name == "-") {
+        if (!rules.picture.empty() && io.out_is_terminal && io.out_is_terminal()) {
+            fail(io, kExitUsage, not_on_a_terminal(rules.picture));
+        }
         return;
+    }
+    if (const char* stream = closed_standard_stream(name.c_str())) {
+        fail(io, kExitIoError,
+             name + ": is " + stream + ", which is closed: nothing can be written there");
     }
     check_target(io, name, rules);
     CreateFailure failure = CreateFailure::kNone;
     file_ = file_open_output(name.c_str(), &failure);
     if (file_ == nullptr) {
         fail(io, kExitCannotCreate, name + ": " + create_failure_text(failure));
+    }
+    if (!rules.picture.empty() && file_is_terminal(file_)) {
+        file_close(file_);
+        file_ = nullptr;
+        fail(io, kExitUsage, name + ": " + not_on_a_terminal(rules.picture));
     }
     // A stream is written into whatever the rules: it replaces nothing.
     new_file_ = new_file_ && !file_is_stream(file_);

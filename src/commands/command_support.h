@@ -45,6 +45,9 @@ struct OutputRules {
     // new_file any existing file.
     bool force = false;
     bool new_file = false;  // an existing file is kept unless `force`
+    // "PDF" or "PNG" for an output that is no text: refused (64) when it would go to a
+    // terminal, as standard output or under any name (a device, a link to one).
+    std::string picture;
 };
 
 // An output written as it is made: to standard output for "-", straight into a character

@@ -12,7 +12,8 @@
 struct CommandIo {
     std::ostream& out;
     std::ostream& err;
-    // Reads standard input whole; false when that fails.
+    // Reads standard input whole; false when that fails or it holds more than 1 MiB (then
+    // with more than 1 MiB of it in the bytes).
     std::function<bool(std::string&)> read_input;
     // True when standard output is a terminal; not set: it is not.
     std::function<bool()> out_is_terminal = {};

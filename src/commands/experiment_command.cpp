@@ -168,7 +168,8 @@ std::string csv_per_file(const vorn::Experiment& experiment) {
 }
 
 std::string json_groups(const Context& context) {
-    const std::string normalised_by = context.table ? json_text(*context.table) : "null";
+    const std::string normalised_by =
+        context.table ? json_text(file_name_text(*context.table)) : "null";
     std::string out = "[";
     bool first = true;
     for (const vorn::ExperimentGroup& group : context.experiment.groups) {
@@ -216,18 +217,6 @@ void note_left_out(CommandIo& io, const vorn::Experiment& experiment) {
         if (!group.basal && usable >= 2 && !group.p) {
             note(io, "group " + quoted_name(group.name) +
                          ": its log2 folds are all the same, so there is no t-test");
-        }
-    }
-}
-
-// Each file is one independent experiment: one given twice would count twice.
-void check_each_file_once(CommandIo& io, const std::vector<std::string>& files) {
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            if (files[i] == files[j]) {
-                fail(io, kExitUsage,
-                     files[i] + " is given twice: each results file is one experiment");
-            }
         }
     }
 }

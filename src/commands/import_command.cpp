@@ -171,6 +171,9 @@ int run_import(CommandIo& io, const ImportOptions& options) {
     if (options.protocol) {
         rules.inputs.push_back(*options.protocol);
     }
+    if (options.plate_map) {
+        rules.inputs.push_back(*options.plate_map);
+    }
     rules.force = options.force;
     rules.new_file = true;
     write_output(io, options.output, vorn::write_results_file(parsed.value->assay, file_name),

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/files.h"
+
 namespace commands {
 
 std::vector<WorkedFile> read_worked_files(CommandIo& io, const std::vector<std::string>& files,
@@ -52,8 +54,30 @@ void check_one_standard_input(CommandIo& io, const std::optional<std::string>& t
     }
 }
 
+void check_each_file_once(CommandIo& io, const std::vector<std::string>& files) {
+    const auto why = ": each results file is one experiment";
+    std::vector<FileStamp> stamps;
+    for (const std::string& file : files) {
+        stamps.push_back(file == "-" ? FileStamp{} : file_stamp(file.c_str()));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (files[i] == files[j]) {
+                fail(io, kExitUsage, files[i] + " is given twice" + why);
+            }
+            const bool same_file = stamps[i].exists && stamps[j].exists &&
+                                   stamps[i].device == stamps[j].device &&
+                                   stamps[i].inode == stamps[j].inode;
+            if (same_file) {
+                fail(io, kExitUsage, files[i] + " is the same file as " + files[j] + why);
+            }
+        }
+    }
+}
+
 std::string describe_normalisation(const std::optional<std::string>& table) {
-    return table ? vorn::describe_normalisation(*table) : "not normalised";
+    // The table's name is a file's name (any bytes): never control codes on a terminal.
+    return table ? vorn::describe_normalisation(file_name_text(*table)) : "not normalised";
 }
 
 }  // namespace commands

@@ -28,6 +28,11 @@ std::vector<vorn::SampleNormalisers> read_normalisers(CommandIo& io,
 void check_one_standard_input(CommandIo& io, const std::optional<std::string>& table,
                               const std::vector<std::string>& files);
 
+// Each results file of an experiment is one independent experiment: a file given twice, under
+// the same name or another (a path, a hard or a symbolic link to it), ends the command (64)
+// before it would count twice.
+void check_each_file_once(CommandIo& io, const std::vector<std::string>& files);
+
 // "normalised by TABLE" or "not normalised", as the outputs say it.
 std::string describe_normalisation(const std::optional<std::string>& table);
 

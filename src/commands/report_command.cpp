@@ -85,9 +85,6 @@ void append_json_samples(std::string& out, const WorkedFile& worked) {
 // Each file's report from a new page, then its chart of the replicate groups (that of
 // `vorn chart --summary`) on a page of its own.
 void write_pdf(CommandIo& io, const TableOptions& options, const Volumes& volumes) {
-    if (options.output == "-" && io.out_is_terminal && io.out_is_terminal()) {
-        fail(io, kExitUsage, "a PDF is not shown on a terminal: name a file with -o FILE.pdf");
-    }
     std::vector<vorn::TypesetReport> reports;
     vorn::PdfInfo info{"", std::string("vorn ") + kVornVersion, utc_now_iso8601()};
     for (const std::string& file : options.files) {
@@ -103,7 +100,9 @@ void write_pdf(CommandIo& io, const TableOptions& options, const Volumes& volume
     if (pdf.empty()) {
         fail(io, kExitIoError, "the PDF could not be made");
     }
-    write_output(io, options.output, pdf, output_rules(options.files, volumes, options.force));
+    OutputRules rules = output_rules(options.files, volumes, options.force);
+    rules.picture = "PDF";
+    write_output(io, options.output, pdf, rules);
 }
 
 }  // namespace

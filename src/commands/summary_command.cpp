@@ -86,8 +86,9 @@ void append_csv(std::string& out, const WorkedFile& worked, const Normalisation&
 void append_json_groups(std::string& out, const WorkedFile& worked,
                         const Normalisation& normalisation) {
     const std::vector<vorn::ReplicateGroup> groups = normalisation.groups_of(worked);
-    out += ",\n    \"normalised_by\": " +
-           (normalisation.table ? json_text(*normalisation.table) : std::string("null"));
+    out += ",\n    \"normalised_by\": " + (normalisation.table
+                                               ? json_text(file_name_text(*normalisation.table))
+                                               : std::string("null"));
     out += ",\n    \"groups\": [";
     bool first = true;
     // Each piece is appended on its own (no joined temporaries): a summary of many files

@@ -31,9 +31,44 @@ struct Frame {
     }
 };
 
+// The most characters of a name the title box holds: its 76 less the 28 blanks before the
+// name and one after it.
+constexpr std::size_t kLongestNameShown = 76 - 28 - 1;
+constexpr std::string_view kCutMark = "...";
+
+// Where the character `count` characters from the start begins (UTF-8 or one byte each).
+std::size_t offset_of_character(std::string_view text, std::size_t count, bool utf8) {
+    if (!utf8) {
+        return std::min(count, text.size());
+    }
+    std::size_t offset = 0;
+    for (std::size_t seen = 0; offset < text.size(); ++offset) {
+        if ((static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80 && seen++ == count) {
+            break;
+        }
+    }
+    return offset;
+}
+
+// A name too long for the box (which only a command meets: the screens' names have up to 12
+// characters) is shown by its start and its end ("...", the extension kept), so that the
+// box keeps its right edge.
+std::string name_in_box(std::string_view file_name, std::size_t width, bool utf8) {
+    if (width <= kLongestNameShown) {
+        return std::string(file_name);
+    }
+    const std::size_t kept = (kLongestNameShown - kCutMark.size()) / 2;
+    std::string shown(file_name.substr(0, offset_of_character(file_name, kept, utf8)));
+    shown += kCutMark;
+    shown += file_name.substr(offset_of_character(file_name, width - kept, utf8));
+    return shown;
+}
+
 // The box around the file's name, which is `width` characters in the text's own encoding.
-void title_box(std::string& text, std::string_view file_name, std::size_t width,
+void title_box(std::string& text, std::string_view whole_name, std::size_t whole_width,
                const Frame& frame) {
+    const std::string file_name = name_in_box(whole_name, whole_width, frame.utf8);
+    const std::size_t width = std::min(whole_width, kLongestNameShown);
     text += "\n ";
     frame.append(text, kFrameTopLeft);
     frame.append(text, kFrameHorizontal, 76);

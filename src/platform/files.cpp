@@ -311,6 +311,54 @@ bool file_is_stream(const TextFile* file) {
     return file->stream;
 }
 
+namespace {
+
+// The standard stream (1 or 2) that a path names directly, or -1.
+int standard_stream_of_path(const std::string& path) {
+    for (const char* directory : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"}) {
+        const std::string prefix = directory;
+        if (path.size() == prefix.size() + 1 && path.compare(0, prefix.size(), prefix) == 0 &&
+            (path.back() == '1' || path.back() == '2')) {
+            return path.back() - '0';
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+const char* closed_standard_stream(const char* name) {
+    std::string path = name;
+    // A few links at most lead from a name to /proc/self/fd/N (/dev/stdout is one).
+    for (int hop = 0; hop < 16; ++hop) {
+        const int stream = standard_stream_of_path(path);
+        if (stream != -1) {
+            const int flags = fcntl(stream, F_GETFL);
+            const bool writable = flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
+            if (writable) {
+                return nullptr;
+            }
+            return stream == STDOUT_FILENO ? "standard output" : "standard error";
+        }
+        char target[PATH_MAX];
+        const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+        if (length <= 0) {
+            return nullptr;
+        }
+        std::string next(target, static_cast<std::size_t>(length));
+        if (next.front() != '/') {
+            const std::size_t slash = path.find_last_of('/');
+            next = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + next;
+        }
+        path = next;
+    }
+    return nullptr;
+}
+
+bool file_is_terminal(const TextFile* file) {
+    return file->stream && isatty(file->fd) == 1;
+}
+
 void file_write(TextFile* file, std::string_view bytes) {
     if (!file->failed && !write_all(file->fd, bytes)) {
         file->failed = true;

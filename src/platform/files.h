@@ -86,6 +86,14 @@ TextFile* file_open_output(const char* name, CreateFailure* failure = nullptr);
 // True for a character device, FIFO or socket opened by file_open_output: what was written
 // into it cannot be taken back.
 bool file_is_stream(const TextFile* file);
+// "standard output" or "standard error" when the name leads there (/dev/stdout,
+// /dev/fd/1, /proc/self/fd/2, or a link to one of them) and that stream is not open for
+// writing (closed when VORN started, so that /dev/null only keeps its number); else
+// nullptr. Opening the name would open the placeholder and write into nothing.
+const char* closed_standard_stream(const char* name);
+// True for an output opened by file_open_output that is a terminal (which binary output such
+// as a PDF must not reach).
+bool file_is_terminal(const TextFile* file);
 // Adds bytes to a file being written; a failure is remembered and reported by the commit.
 void file_write(TextFile* file, std::string_view bytes);
 
@@ -113,7 +121,8 @@ NewFile file_commit_new(TextFile* file, FileStamp* stamp = nullptr);
 void file_close(TextFile* file);
 
 // Reads standard input whole (for a command given "-"); false when it fails or holds more
-// than kLargestFileRead bytes.
+// than kLargestFileRead bytes (then with the first kLargestFileRead + 1 or more of them in
+// `bytes`, so that the caller can tell the two apart).
 bool read_standard_input(std::string& bytes);
 
 // True when standard output is a terminal (which binary output such as a PDF must not reach).

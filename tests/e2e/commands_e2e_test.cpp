@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/vterm_harness.h"
 
@@ -107,6 +109,11 @@ TEST(CommandsEndToEnd, ExitStatusesAndStreams) {
              "$VORN import --blank 40 --basal 1 -o x.vrf '" + kExports + "sheet.csv'",
          73, true},
         {"$VORN report --format csv x.vrf >/dev/full", 74, true},
+        // More than 1 MiB is no file of VORN's, from a file or from standard input alike.
+        {"head -c 2000000 /dev/zero > big.vrf && $VORN report big.vrf; s=$?; rm big.vrf; exit $s",
+         65, true},
+        {"head -c 2000000 /dev/zero | $VORN report -", 65, true},
+        {"head -c 2000000 /dev/zero | $VORN import --blank 40 --basal 1 -o y.vrf -", 65, true},
     };
     for (const auto& c : cases) {
         const Shell shell = sh(directory.path(), c.line);
@@ -297,6 +304,22 @@ TEST(CommandsEndToEnd, OutputsThatAreStreams) {
         shell = sh(directory.path(), line);
         EXPECT_EQ(shell.status, 74) << line;
         EXPECT_EQ(shell.err, "vorn: standard output cannot be written\n") << line;
+    }
+    // Standard output or error by name when that stream is closed: nothing is written, and
+    // the status says so (the closed stream has /dev/null in its place).
+    const std::string closed =
+        ": is standard output, which is closed: nothing can be written there\n";
+    for (const auto& [line, error] : std::vector<std::pair<std::string, std::string>>{
+             {"$VORN report -o /dev/stdout P.VRF >&-", "vorn: /dev/stdout" + closed},
+             {"$VORN summary --format json -o /dev/fd/1 P.VRF >&-", "vorn: /dev/fd/1" + closed},
+             {"ln -s /dev/stdout so && $VORN chart -o so P.VRF >&-; s=$?; rm so; exit $s",
+              "vorn: so" + closed},
+             {"$VORN experiment -o /proc/self/fd/1 P.VRF >&-", "vorn: /proc/self/fd/1" + closed},
+             {"$VORN report -o /dev/stderr P.VRF 2>&-", ""},
+         }) {
+        shell = sh(directory.path(), line);
+        EXPECT_EQ(shell.status, 74) << line;
+        EXPECT_EQ(shell.err, error) << line;
     }
     EXPECT_EQ(std::filesystem::directory_iterator(directory.path())->path().filename(), "P.VRF");
 }

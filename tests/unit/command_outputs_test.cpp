@@ -24,6 +24,8 @@
 namespace {
 
 const std::string kSheet = std::string(VORN_FIXTURES) + "/import/sheet.csv";
+// A plate grid; its map is the same name with "_map.txt" in place of ".txt".
+const std::string kPlate = std::string(VORN_FIXTURES) + "/import/plate96";
 
 class CommandOutputsTest : public VornTest {
   protected:
@@ -179,8 +181,20 @@ TEST_F(CommandOutputsTest, AnOutputThatIsAnInputIsRefusedEvenWithForce) {
         {"summary", "--force", "-o", "ASSAY1.VRF", "ref/../ASSAY1.VRF"},
         {"report", "--force", "-o", "soft.svg", "other.vrf", "ASSAY1.VRF"},
         {"import", "--force", "--blank", "40", "--basal", "1", "-o", "sheet.vrf", "sheet.vrf"},
+        {"import", "--force", "--blank-sample", "Blank", "--basal", "ctrl", "--plate-map",
+         "map.txt", "-o", "map.vrf", kPlate + ".txt"},
+        {"summary", "--force", "--normalise", "norm.csv", "-o", "norm.vrf", "ASSAY1.VRF"},
+        {"experiment", "--force", "--normalise", "norm.csv", "-o", "norm.vrf", "ASSAY1.VRF"},
+        {"chart", "--experiment", "--normalise", "norm.csv", "-o", "norm.svg", "ASSAY1.VRF"},
+        {"report", "--format", "pdf", "--force", "-o", "hard.vrf", "ASSAY1.VRF"},
     };
     write_results("other.vrf", worked_example_assay());
+    // The plate map and the normalisation table, each behind a link whose name is the output.
+    write_file("map.txt", read_file(kPlate + "_map.txt"));
+    ASSERT_EQ(symlink("map.txt", "map.vrf"), 0);
+    write_file("norm.csv", "entry,value\n1,1\n2,2\n3,1\n4,1\n");
+    ASSERT_EQ(symlink("norm.csv", "norm.vrf"), 0);
+    ASSERT_EQ(link("norm.csv", "norm.svg"), 0);
     for (const std::vector<std::string>& arguments : cases) {
         const CommandRun run = run_vorn(arguments);
         EXPECT_EQ(run.status, 73) << arguments[0];
@@ -189,6 +203,8 @@ TEST_F(CommandOutputsTest, AnOutputThatIsAnInputIsRefusedEvenWithForce) {
     }
     EXPECT_EQ(read_file("ASSAY1.VRF"), before);
     EXPECT_EQ(read_file("sheet.vrf"), read_file(kSheet));
+    EXPECT_EQ(read_file("map.txt"), read_file(kPlate + "_map.txt"));
+    EXPECT_EQ(read_file("norm.csv"), "entry,value\n1,1\n2,2\n3,1\n4,1\n");
     EXPECT_EQ(type_of("soft.svg"), static_cast<mode_t>(S_IFLNK));
 }
 

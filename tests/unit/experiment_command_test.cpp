@@ -1,6 +1,7 @@
 // vorn experiment, and --normalise of summary and experiment: what each format writes, what
 // standard error says, and how they end.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -280,6 +281,65 @@ TEST_F(ExperimentCommandTest, FaultsEndWithTheirStatusAndSayWhy) {
     EXPECT_EQ(huge.out, "");
     // report takes no table.
     EXPECT_EQ(run_vorn({"report", "--normalise", "one.csv", "EXP1.VRF"}).status, 64);
+}
+
+// Each file is one independent experiment, whatever name it is given under: a second name
+// of the same file (a path, a hard or a symbolic link) would count it twice.
+TEST_F(ExperimentCommandTest, OneFileUnderTwoNamesIsRefusedByEveryPooling) {
+    ASSERT_EQ(link("EXP1.VRF", "HARD.VRF"), 0);
+    ASSERT_EQ(symlink("EXP1.VRF", "SOFT.VRF"), 0);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const std::string why = ": each results file is one experiment\n";
+    const std::vector<Case> cases = {
+        {{"experiment", "EXP1.VRF", "./EXP1.VRF"},
+         "vorn: ./EXP1.VRF is the same file as EXP1.VRF" + why},
+        {{"experiment", "EXP1.VRF", "EXP2.VRF", "HARD.VRF"},
+         "vorn: HARD.VRF is the same file as EXP1.VRF" + why},
+        {{"experiment", "--format", "csv", "SOFT.VRF", "EXP1.VRF"},
+         "vorn: EXP1.VRF is the same file as SOFT.VRF" + why},
+        {{"chart", "--experiment", "-o", "pooled.svg", "EXP1.VRF", "EXP1.VRF"},
+         "vorn: EXP1.VRF is given twice" + why},
+        {{"chart", "--experiment", "-o", "pooled.svg", "EXP1.VRF", "EXP2.VRF", "HARD.VRF"},
+         "vorn: HARD.VRF is the same file as EXP1.VRF" + why},
+    };
+    for (const Case& c : cases) {
+        const CommandRun run = run_vorn(c.arguments);
+        EXPECT_EQ(run.status, 64) << c.arguments.back();
+        EXPECT_EQ(run.err, c.error) << c.arguments.back();
+        EXPECT_EQ(run.out, "") << c.arguments.back();
+    }
+    EXPECT_NE(access("pooled.svg", F_OK), 0);
+}
+
+// A table's name is a file's name: never control codes on the terminal, in any format.
+TEST_F(ExperimentCommandTest, TheTablesNameIsPrintableInEveryOutput) {
+    const std::string table = "n\x1b]0;x\x07\x1b[2J\xff.csv";
+    const std::string shown = "n\u2190]0;x\u2022\u2190[2J\uFFFD.csv";
+    write_file(table, "entry,value\n1,1\n2,4\n3,1\n4,1\n5,2\n");
+    const std::vector<std::vector<std::string>> commands = {
+        {"summary", "--normalise", table, "EXP1.VRF"},
+        {"summary", "--format", "csv", "--normalise", table, "EXP1.VRF"},
+        {"experiment", "--normalise", table, "EXP1.VRF"},
+        {"experiment", "--format", "csv", "--normalise", table, "EXP1.VRF"},
+    };
+    for (const auto& arguments : commands) {
+        const CommandRun run = run_vorn(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE((run.out + run.err).find("normalised by " + shown), std::string::npos)
+            << run.out << run.err;
+        EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    }
+    for (const std::string command : {"summary", "experiment"}) {
+        const CommandRun json =
+            run_vorn({command, "--format", "json", "--normalise", table, "EXP1.VRF"});
+        ASSERT_EQ(json.status, 0) << json.err;
+        const nlohmann::json parsed = nlohmann::json::parse(json.out);
+        EXPECT_EQ(parsed[0]["normalised_by"], shown) << json.out;
+    }
 }
 
 TEST_F(ExperimentCommandTest, IdenticalLogFoldsGetANoteInsteadOfATest) {

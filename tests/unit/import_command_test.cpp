@@ -1,7 +1,9 @@
 // vorn import: the three layouts counters export, each made into a results file and loaded
 // back through the full-screen program's loader; and how the command refuses.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "command_runner.h"
@@ -339,6 +341,28 @@ TEST_F(ImportCommandTest, RefusalsSayWhatToDo) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
     EXPECT_EQ(directory_names(), std::set<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// DISABLED: the export reader ends the table at a row broken by a line break inside it (a
+// name on one line, its counts on the next, by LF or a bare CR), and every row after it is
+// dropped without a word: "TPA" has no counts, so the table stops there, FSK is lost and
+// the import ends 0 with a results file of ctrl alone. A row that cannot be read before
+// rows that can should be refused at its line (65, nothing written), or at least noted.
+TEST_F(ImportCommandTest, DISABLED_ARowBrokenByALineBreakLosesNoRowsAfterIt) {
+    for (const std::string line_break : {"\n", "\r"}) {
+        write_file("broken.csv",
+                   "Name,CPM\nBlank,40\nctrl,100\nTPA" + line_break + ",200\nFSK,300\n");
+        const CommandRun run = run_vorn({"import", "--blank-sample", "Blank", "--basal", "1",
+                                         "--force", "-o", "broken.vrf", "broken.csv"});
+        EXPECT_EQ(run.status, 65) << run.err;
+        EXPECT_NE(run.err.find("broken.csv:4:"), std::string::npos) << run.err;
+        EXPECT_NE(access("broken.vrf", F_OK), 0);
+        std::remove("broken.vrf");
+    }
 }
 
 }  // namespace

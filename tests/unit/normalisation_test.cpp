@@ -25,6 +25,7 @@ TEST(NormalisationTable, ReadsAnyDelimiterAndDecimalMarkWithColumnsInAnyOrder) {
         {"commas", "entry,value\n1,0.5\n2,1.25\n"},
         {"semicolons and decimal commas, CR LF", "Entry;Value\r\n1;0,5\r\n2;1,25\r\n"},
         {"tabs, other columns, another order", "value\tnote\tENTRY\n0.5\tx\t1\n1.25\t\t2\n"},
+        {"a delimiter at the end of the lines", "entry,value,\n1,0.5,\n2,1.25,,\n"},
         {"blanks, a byte-order mark, an empty line first",
          "\xEF\xBB\xBF\nentry   value\n  1   0.5\n  2   1.25\n"},
     };

@@ -318,6 +318,28 @@ TEST_F(ReportCommandTest, LongFileNameKeepsTheTitleBoxsRightEdge) {
         EXPECT_EQ(title.size(), 79u + 4u) << name;
         EXPECT_NE(title.find(name + " "), std::string::npos) << name;
     }
+    // A longer name is shown by its first and last 22 characters.
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const std::string x100(100, 'x');
+    const std::vector<Case> cases = {
+        {"a-results-file-name-of-forty-eight-chars-xyz.vrf",
+         "a-results-file-name-of...ty-eight-chars-xyz.vrf"},
+        {"\u00E9" + x100 + "-" + x100 + ".VRF",
+         "\u00E9" + std::string(21, 'x') + "..." + std::string(18, 'x') + ".VRF"},
+        {"\xff" + std::string(240, 'n') + ".vrf",
+         "\uFFFD" + std::string(21, 'n') + "..." + std::string(18, 'n') + ".vrf"},
+    };
+    for (const Case& c : cases) {
+        write_results(c.name, worked_example_assay());
+        const CommandRun run = run_vorn({"report", c.name});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::size_t start = run.out.find('\n', run.out.find('\n') + 1) + 1;
+        const std::string title = run.out.substr(start, run.out.find('\n', start) - start);
+        EXPECT_EQ(title, " \u2551" + std::string(28, ' ') + c.shown + " \u2551") << c.name;
+    }
 }
 
 }  // namespace

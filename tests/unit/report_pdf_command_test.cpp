@@ -1,11 +1,18 @@
 // vorn report --format pdf: every file's report from a new page with its chart after it,
 // a long table continued under its heading, the metadata, and no PDF onto a terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
-#include <cstdlib>
+#include <atomic>
+#include <cstdlib>  // posix_openpt
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "command_runner.h"
@@ -112,6 +119,87 @@ TEST_F(ReportPdfCommandTest, NotOntoATerminalButIntoAPipe) {
     // Text goes to a terminal as ever.
     terminal = true;
     EXPECT_EQ(run_command_line({"report", "ASSAY1.VRF"}, io), 0);
+}
+
+// What a pseudo-terminal's programs write to it, read from its master side as it comes (so
+// that a writer is never blocked on a full terminal).
+class TerminalReader {
+  public:
+    TerminalReader() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) {
+            name_ = ptsname(master_);
+            reader_ = std::thread([this] { read_until_stopped(); });
+        }
+    }
+    ~TerminalReader() {
+        stop_ = true;
+        if (reader_.joinable()) {
+            reader_.join();
+        }
+        close(master_);
+    }
+    const std::string& name() const { return name_; }
+    // Everything written so far, taken away.
+    std::string take() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(bytes_, std::string());
+    }
+
+  private:
+    void read_until_stopped() {
+        while (!stop_) {
+            pollfd ready{master_, POLLIN, 0};
+            if (poll(&ready, 1, 5) == 1 && (ready.revents & POLLIN) != 0) {
+                char buffer[4096];
+                const ssize_t n = read(master_, buffer, sizeof buffer);
+                if (n > 0) {
+                    const std::lock_guard<std::mutex> lock(mutex_);
+                    bytes_.append(buffer, static_cast<std::size_t>(n));
+                }
+            }
+        }
+    }
+    int master_ = -1;
+    std::string name_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string bytes_;
+    std::thread reader_;
+};
+
+// A terminal named as the output (its device, or a link to it named like a picture) is a
+// terminal all the same: a PDF or a PNG never reaches it, and nothing is written into it.
+TEST_F(ReportPdfCommandTest, NotOntoATerminalNamedAsTheOutput) {
+    TerminalReader screen;
+    const std::string terminal = screen.name();
+    ASSERT_FALSE(terminal.empty());
+    ASSERT_EQ(symlink(terminal.c_str(), "screen.pdf"), 0);
+    ASSERT_EQ(symlink(terminal.c_str(), "screen.png"), 0);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{"report", "--format", "pdf", "-o", terminal, "ASSAY1.VRF"},
+         "vorn: " + terminal +
+             ": a PDF is not shown on a terminal: name a file with -o FILE.pdf\n"},
+        {{"report", "--format", "pdf", "-o", "screen.pdf", "ASSAY1.VRF"},
+         "vorn: screen.pdf: a PDF is not shown on a terminal: name a file with -o FILE.pdf\n"},
+        {{"chart", "-o", "screen.pdf", "ASSAY1.VRF"},
+         "vorn: screen.pdf: a PDF is not shown on a terminal: name a file with -o FILE.pdf\n"},
+        {{"chart", "--summary", "-o", "screen.png", "ASSAY1.VRF"},
+         "vorn: screen.png: a PNG is not shown on a terminal: name a file with -o FILE.png\n"},
+    };
+    for (const Case& c : cases) {
+        const CommandRun run = run_vorn(c.arguments);
+        EXPECT_EQ(run.status, 64) << c.arguments[3];
+        EXPECT_EQ(run.err, c.error);
+        // Written before the command ended, if at all: nothing was.
+        EXPECT_EQ(screen.take(), "") << c.arguments[3];
+    }
+    // Text and an SVG are text: they go to a terminal as ever.
+    EXPECT_EQ(run_vorn({"report", "-o", terminal, "ASSAY1.VRF"}).status, 0);
 }
 
 TEST_F(ReportPdfCommandTest, OnlyTheReportIsTypeset) {
