@@ -209,6 +209,16 @@ std::string decimal_comma_advice(const std::string& split) {
            "reads the commas), or put such numbers in quotes";
 }
 
+// A line that names what follows it ("PLATES:"), not a row: it ends the table as a footer
+// line does, though rows of another kind may follow.
+bool is_heading(const std::vector<std::string>& fields) {
+    if (fields_with_text(fields) != 1) {
+        return false;
+    }
+    const std::string_view text = trimmed(fields.front());
+    return !text.empty() && text.back() == ':';
+}
+
 class RowTableReader {
   public:
     RowTableReader(std::string_view text, const std::string& file_name,
@@ -295,13 +305,52 @@ class RowTableReader {
             return fail(record.line, "a quoted field is not closed");
         }
         end_line = record.line;
-        if (record.empty || record.fields.size() < header_.names.size()) {
+        if (record.empty) {
             return false;
+        }
+        if (record.fields.size() < header_.names.size()) {
+            if (is_heading(record.fields) || !rows_follow()) {
+                return false;
+            }
+            const std::size_t fields = fields_with_text(record.fields);
+            return fail(record.line,
+                        shown_row(record.fields, header_.delimiter) + " has " +
+                            std::to_string(fields) + (fields == 1 ? " field" : " fields") +
+                            " under a header of " + std::to_string(header_names_with_text_) +
+                            ": the row is broken (a line break in it?) or short, "
+                            "and the rows after it would be lost; join or mend "
+                            "the row, or put an empty line after the table");
         }
         for (std::string& field : record.fields) {
             field = std::string(trimmed(field));
         }
         return true;
+    }
+
+    // A line too short for a row ends the table, as a footer line ("End of run") does. But
+    // where full rows follow it again before the next empty line, the line is a row broken by
+    // a line break (or a short one), and ending the table there would drop those rows.
+    bool rows_follow() {
+        constexpr int kLinesLooked = 5;
+        TextCursor ahead = cursor_;
+        std::vector<std::string_view> fields;
+        for (int looked = 0; looked < kLinesLooked && !ahead.at_end(); ++looked) {
+            const std::string_view line = ahead.take_line();
+            if (word_count(line) == 0) {
+                return false;
+            }
+            line_views(line, header_.delimiter, fields);
+            if (fields.size() < header_.names.size()) {
+                continue;
+            }
+            if (is_summary_name(fields.front()) || (names_ && is_summary_name(fields[*names_]))) {
+                return false;  // ends the table in any case
+            }
+            if (is_number(fields[header_.counts])) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // A row longer than its header: refused where a decimal comma may have split the counts,
@@ -326,6 +375,7 @@ class RowTableReader {
     bool read_rows() {
         bool missing = false;
         const auto names = find_names_column(header_.names, options_, missing);
+        names_ = names;
         if (missing) {
             return fail(header_.line,
                         "the header has no column " + shown_text(options_.name_column));
@@ -377,6 +427,7 @@ class RowTableReader {
     int from_line_ = 1;
     int table_like_line_ = 0;
     Header header_;
+    std::optional<std::size_t> names_;        // the names column, if the header has one
     std::size_t header_names_with_text_ = 0;  // a trailing delimiter's empty name left out
     bool noted_more_fields_ = false;
     ExportTable table_;

@@ -704,4 +704,42 @@ TEST(CounterExport, MoreFieldsThanTheHeaderIsRefusedNotReadAsWholeCounts) {
     EXPECT_EQ(names_and_counts(said_point.value->assay), "ctrl=512 ");
 }
 
+TEST(CounterExport, AShortLineWithRowsAfterItIsABrokenRow) {
+    const TableCase ended_quietly[] = {
+        {"a footer at the end", "Name,CPM\na,1\nb,2\nEnd of run\n", "a=1 b=2 "},
+        {"a footer, then a summary after an empty line",
+         "Name,CPM\na,1\nEnd of run\n\nTotal,1\nOperator,x\n", "a=1 "},
+        {"a footer and more lines without counts", "Name,CPM\na,1\nEnd\nUser,anna\nDate,x\n",
+         "a=1 "},
+        {"a footer, then a summary row", "Name,CPM\na,1\nEnd\nTotal,1\n", "a=1 "},
+        {"full rows only after an empty line", "Name,CPM\na,1\nEnd\n\nb,2\n", "a=1 "},
+        {"full rows only further on", "Name,CPM\na,1\nEnd\n1\n2\n3\n4\n5\nb,2\n", "a=1 "},
+    };
+    for (const TableCase& c : ended_quietly) {
+        const auto parsed = parse(c.text);
+        ASSERT_TRUE(parsed.ok()) << c.what << ": " << vorn::describe(parsed.error);
+        EXPECT_EQ(names_and_counts(parsed.value->assay), c.samples) << c.what;
+    }
+    const RefusedCase refused[] = {
+        {"a line break after the name", "Name,CPM\na,1\nTPA\n,200\nFSK,300\n",
+         "export.csv:3: \"TPA\" has 1 field under a header of 2: the row is broken (a line "
+         "break in it?) or short, and the rows after it would be lost; join or mend the row, or "
+         "put an empty line after the table"},
+        {"a bare CR in runs of blanks", "Name  CPM\na  1\nTPA\r  200\nFSK  300\n",
+         "export.csv:3: \"TPA\" has 1 field under a header of 2: the row is broken (a line "
+         "break in it?) or short, and the rows after it would be lost; join or mend the row, or "
+         "put an empty line after the table"},
+        {"a control code shown, not sent", "Name;CPM;X\na;1;x\nT\x1b[2J;5\nb;2;x\n",
+         "export.csv:3: \"T\xE2\x86\x90[2J;5\" has 2 fields under a header of 3: the row is broken "
+         "(a line "
+         "break in it?) or short, and the rows after it would be lost; join or mend the row, or "
+         "put an empty line after the table"},
+    };
+    for (const RefusedCase& c : refused) {
+        const auto parsed = parse(c.text);
+        ASSERT_FALSE(parsed.ok()) << c.what;
+        EXPECT_EQ(vorn::describe(parsed.error), c.error) << c.what;
+    }
+}
+
 }  // namespace

@@ -352,7 +352,7 @@ namespace {
 // dropped without a word: "TPA" has no counts, so the table stops there, FSK is lost and
 // the import ends 0 with a results file of ctrl alone. A row that cannot be read before
 // rows that can should be refused at its line (65, nothing written), or at least noted.
-TEST_F(ImportCommandTest, DISABLED_ARowBrokenByALineBreakLosesNoRowsAfterIt) {
+TEST_F(ImportCommandTest, ARowBrokenByALineBreakLosesNoRowsAfterIt) {
     for (const std::string line_break : {"\n", "\r"}) {
         write_file("broken.csv",
                    "Name,CPM\nBlank,40\nctrl,100\nTPA" + line_break + ",200\nFSK,300\n");
