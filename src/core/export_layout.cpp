@@ -32,20 +32,11 @@ bool all_digits(std::string_view text) {
 }  // namespace
 
 char line_delimiter(const ExportOptions& options, std::string_view line) {
-    switch (options.delimiter) {
-        case ExportDelimiter::kComma:
-            return ',';
-        case ExportDelimiter::kSemicolon:
-            return ';';
-        case ExportDelimiter::kTab:
-            return '\t';
-        case ExportDelimiter::kBlanks:
-            return '\0';
-        case ExportDelimiter::kAuto:
-            break;
-    }
     // Fixed-width columns are set apart by blanks, whatever else the lines hold.
-    return options.layout == ExportLayout::kFixed ? '\0' : delimiter_of_line(line);
+    if (options.delimiter == ExportDelimiter::kAuto && options.layout == ExportLayout::kFixed) {
+        return '\0';
+    }
+    return delimiter_of(options.delimiter, line);
 }
 
 std::optional<std::size_t> counts_column_number(const ExportOptions& options) {

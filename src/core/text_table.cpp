@@ -139,7 +139,19 @@ ExportDecimal decimal_of_rows(const std::vector<TextTableRow>& rows) {
     return point ? ExportDecimal::kPoint : ExportDecimal::kComma;
 }
 
-char delimiter_char(ExportDelimiter delimiter, std::string_view line) {
+std::vector<std::string> trimmed_fields(std::vector<std::string>&& fields) {
+    for (std::string& field : fields) {
+        const std::string_view kept = trimmed(field);
+        if (kept.size() != field.size()) {
+            field = std::string(kept);
+        }
+    }
+    return std::move(fields);
+}
+
+}  // namespace
+
+char delimiter_of(ExportDelimiter delimiter, std::string_view line) {
     switch (delimiter) {
         case ExportDelimiter::kComma:
             return ',';
@@ -154,18 +166,6 @@ char delimiter_char(ExportDelimiter delimiter, std::string_view line) {
     }
     return delimiter_of_line(line);
 }
-
-std::vector<std::string> trimmed_fields(std::vector<std::string>&& fields) {
-    for (std::string& field : fields) {
-        const std::string_view kept = trimmed(field);
-        if (kept.size() != field.size()) {
-            field = std::string(kept);
-        }
-    }
-    return std::move(fields);
-}
-
-}  // namespace
 
 std::optional<double> table_number(std::string_view field, ExportDecimal decimal) {
     field = trimmed(field);
@@ -208,7 +208,7 @@ Parsed<TextTable> read_text_table(std::string_view bytes, const std::string& fil
     char delimiter_mark = '\0';
     Record record;
     while (!cursor.at_end()) {
-        delimiter_mark = delimiter_char(delimiter, cursor.peek_line());
+        delimiter_mark = delimiter_of(delimiter, cursor.peek_line());
         if (!read_record(cursor, delimiter_mark, false, record)) {
             parsed.error = FileError{file_name, record.line, "a quoted field is not closed"};
             return parsed;

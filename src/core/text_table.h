@@ -36,6 +36,10 @@ Parsed<TextTable> read_text_table(std::string_view bytes, const std::string& fil
                                   ExportDelimiter delimiter = ExportDelimiter::kAuto,
                                   ExportDecimal decimal = ExportDecimal::kAuto);
 
+// The delimiter given, or with kAuto the one the line shows (a tab, else a semicolon, else a
+// comma, else '\0' for runs of blanks).
+char delimiter_of(ExportDelimiter delimiter, std::string_view line);
+
 // A field as a number written with `decimal`, nullopt when the field is not a number.
 // A sign and an exponent are allowed. Thousands separators are read where they cannot be
 // the decimal mark: every group after the first has three digits, and the separator is a
