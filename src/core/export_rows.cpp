@@ -165,7 +165,11 @@ std::string shown_row(const std::vector<std::string>& fields, char delimiter) {
         }
         row += (i > 0 ? std::string(1, delimiter == '\0' ? ' ' : delimiter) : "") + field;
     }
-    return "\"" + (count > kFieldsShown ? row + "..." : row) + "\"";
+    if (count > kFieldsShown) {
+        row += "...";
+    }
+    // Appended, not "\"" + row: gcc 12 sees an overlap in that which is not there.
+    return std::string(1, '"').append(row).append(1, '"');
 }
 
 bool all_digits(std::string_view text) {
