@@ -45,10 +45,6 @@ bool split_pair(std::string_view line, std::string_view& key, std::string_view& 
     return true;
 }
 
-bool is_number(std::string_view field) {
-    return table_number(field, ExportDecimal::kPoint) || table_number(field, ExportDecimal::kComma);
-}
-
 class KeyBlockReader {
   public:
     KeyBlockReader(std::string_view text, const std::string& file_name,

@@ -24,12 +24,16 @@ constexpr std::string_view kSummaryNames[] = {"mean", "average", "avg",   "total
                                               "sd",   "stddev",  "stdev", "sem",   "cv",
                                               "%cv",  "median",  "min",   "max"};
 
+}  // namespace
+
 bool all_digits(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-}  // namespace
+bool is_number(std::string_view field) {
+    return table_number(field, ExportDecimal::kPoint) || table_number(field, ExportDecimal::kComma);
+}
 
 char line_delimiter(const ExportOptions& options, std::string_view line) {
     // Fixed-width columns are set apart by blanks, whatever else the lines hold.

@@ -61,6 +61,10 @@ bool is_counts_pair(std::string_view line, const ExportOptions& options);
 
 // ---- Columns and keys --------------------------------------------------------------------
 
+// A text of digits only, not empty.
+bool all_digits(std::string_view text);
+// A field that reads as a number, with a decimal point or a decimal comma.
+bool is_number(std::string_view field);
 // The options' counts column as a column number from 1, when it is given as one.
 std::optional<std::size_t> counts_column_number(const ExportOptions& options);
 // The counts column (or key) among names: the option's, or the first of the names counters

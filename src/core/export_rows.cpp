@@ -41,10 +41,6 @@ std::size_t field_count(std::string_view line, char delimiter) {
     return fields + (text ? 1 : 0);
 }
 
-bool is_number(std::string_view field) {
-    return table_number(field, ExportDecimal::kPoint) || table_number(field, ExportDecimal::kComma);
-}
-
 struct Header {
     int line = 0;
     char delimiter = '\0';
@@ -170,11 +166,6 @@ std::string shown_row(const std::vector<std::string>& fields, char delimiter) {
     }
     // Appended, not "\"" + row: gcc 12 sees an overlap in that which is not there.
     return std::string(1, '"').append(row).append(1, '"');
-}
-
-bool all_digits(std::string_view text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A whole number followed by a field of digits, in a row split at commas: 512,5 may be the

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/export_text.h"
 #include "core/text_table.h"
 
 namespace vorn {
@@ -15,20 +16,6 @@ namespace {
 
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && is_blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 bool same_column(std::string_view a, std::string_view b) {
