@@ -195,30 +195,6 @@ std::string significance(double p_holm) {
     return "ns";
 }
 
-// The spread of the log2 folds above 0 (SD, k - 1), for the error bars of a geometric mean,
-// which multiply and divide by 2 to its power; nothing for fewer than two.
-std::optional<double> log2_sd(const vorn::ExperimentGroup& group) {
-    std::vector<double> logs;
-    for (const vorn::FileFold& fold : group.folds) {
-        if (fold.has_logarithm()) {
-            logs.push_back(std::log2(fold.fold));
-        }
-    }
-    if (logs.size() < 2) {
-        return std::nullopt;
-    }
-    double sum = 0.0;
-    for (const double value : logs) {
-        sum += value;
-    }
-    const double mean = sum / static_cast<double>(logs.size());
-    double squares = 0.0;
-    for (const double value : logs) {
-        squares += (value - mean) * (value - mean);
-    }
-    return std::sqrt(squares / static_cast<double>(logs.size() - 1));
-}
-
 struct ErrorChoice {
     std::string name;  // sem, sd or ci95
     bool geometric;    // bars at the geometric mean
@@ -237,7 +213,8 @@ void set_error(vorn::ChartBar& bar, const vorn::ExperimentGroup& group, const Er
         return;
     }
     if (error.geometric) {
-        const std::optional<double> sd = log2_sd(group);
+        // The geometric mean's bars multiply and divide by 2 to the power of the spread.
+        const std::optional<double> sd = group.sd_log2_fold;
         if (sd) {
             const double spread =
                 error.name == "sd"

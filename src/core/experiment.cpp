@@ -113,6 +113,7 @@ void add_log_statistics(ExperimentGroup& group) {
     }
     const double m = static_cast<double>(logs.size());
     const double sd = sd_of(logs, mean);
+    group.sd_log2_fold = sd;
     const double standard_error = sd / std::sqrt(m);
     const boost::math::students_t distribution(m - 1.0);
     const double t_975 = boost::math::quantile(distribution, 0.975);

@@ -49,6 +49,8 @@ struct ExperimentGroup {
     std::optional<double> sem_fold;  // SD / sqrt(k): k >= 2
     // 2^mean(log2 fold) over the folds above 0: at least one of them.
     std::optional<double> geo_mean_fold;
+    // SD (m - 1) of the log2 folds above 0: m >= 2 (the spread of the geometric mean).
+    std::optional<double> sd_log2_fold;
     // 2^(mean +- t(0.975, m - 1) SD(log2 fold) / sqrt(m)) over the m folds above 0: m >= 2.
     std::optional<double> ci95_low;
     std::optional<double> ci95_high;
