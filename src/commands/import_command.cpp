@@ -10,6 +10,7 @@
 #include "core/export_text.h"
 #include "core/protocol_format.h"
 #include "core/results_format.h"
+#include "core/text_encoding.h"
 #include "platform/directory.h"
 #include "platform/files.h"
 
@@ -81,7 +82,7 @@ std::vector<std::pair<std::string, std::string>> renames_of(CommandIo& io,
         const std::size_t mark = rename.find('=');
         if (mark == std::string::npos || mark == 0 || mark + 1 == rename.size()) {
             fail(io, kExitUsage,
-                 "--rename " + vorn::shown_text(rename) +
+                 "--rename " + vorn::printable_utf8(rename) +
                      ": give the old name and the new one, "
                      "as in --rename 'dexamethasone 100nM=dex 100nM'");
         }

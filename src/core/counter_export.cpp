@@ -217,7 +217,8 @@ class ExportReader {
         std::string text = std::string(what) + " " + quoted(trimmed(utf8)) + " cut to " +
                            std::to_string(capacity) + " characters: " + quoted(cp437_to_utf8(kept));
         if (of_a_name) {
-            text += "; --rename '" + shown_text(trimmed(utf8)) + "=NEW' gives it a name that fits";
+            text +=
+                "; --rename '" + printable_utf8(trimmed(utf8)) + "=NEW' gives it a name that fits";
         }
         return text;
     }
@@ -233,9 +234,10 @@ class ExportReader {
                 }
             }
             if (!used) {
-                return fail(table_.header_line,
-                            "--rename '" + shown_text(old_name) + "=" + shown_text(new_name) +
-                                "': no sample of the export is named " + quoted(from));
+                return fail(table_.header_line, "--rename '" + printable_utf8(old_name) + "=" +
+                                                    printable_utf8(new_name) +
+                                                    "': no sample of the export is named " +
+                                                    quoted(from));
             }
         }
         return true;
@@ -271,7 +273,7 @@ class ExportReader {
                                           quoted(cp437_to_utf8(row.stored_name)) +
                                           " in the results file, whose names hold " +
                                           std::to_string(kNameLength) + " characters: --rename '" +
-                                          shown_text(row.name) +
+                                          printable_utf8(row.name) +
                                           "=NEW' gives one a name of its own");
             }
         }
@@ -281,7 +283,7 @@ class ExportReader {
     // Counts a results file can hold: above 0 (and not so small that it would hold them as
     // 0) and at most 220000.
     bool check_counts(const Row& row, bool of_the_blank) {
-        const std::string counts = shown_text(row.counts_text);
+        const std::string counts = printable_utf8(row.counts_text);
         if (of_the_blank && !(row.counts > 0.0)) {
             return fail(row.line,
                         "the blank's counts " + counts +
@@ -341,7 +343,7 @@ class ExportReader {
         if (blank_name) {
             if (blank_rows == 0) {
                 return fail(table_.header_line, "no row is named " +
-                                                    shown_text(*options_.blank_sample) +
+                                                    printable_utf8(*options_.blank_sample) +
                                                     where_names_came_from());
             }
             assay.blank_cpm = blank_sum / blank_rows;
@@ -404,7 +406,7 @@ class ExportReader {
             }
         }
         return fail(table_.header_line,
-                    "no sample is named " + shown_text(basal) + where_names_came_from());
+                    "no sample is named " + printable_utf8(basal) + where_names_came_from());
     }
 
     std::string header_field(const std::optional<std::string>& option,

@@ -126,12 +126,12 @@ class KeyBlockReader {
                 table_.notes.push_back({count.line, "--cpm-column " + options_.cpm_column +
                                                         " numbers a column of a row table: the "
                                                         "blocks' key " +
-                                                        shown_text(count.key) + " is read"});
+                                                        printable_utf8(count.key) + " is read"});
             }
         }
         if (missing) {
             error_ = FileError{file_name_, block.front().line,
-                               "the block has no key " + shown_text(options_.name_column) +
+                               "the block has no key " + printable_utf8(options_.name_column) +
                                    "; --name-column names another"};
             return;
         }

@@ -132,7 +132,7 @@ bool read_grid(std::string_view text, const std::string& file_name, const Export
             if (column > grid.columns && !is_empty_cell(fields[column])) {
                 error = FileError{file_name, line,
                                   "well " + well_name(row, column) + " holds \"" +
-                                      shown_text(fields[column]) + "\" but the header (line " +
+                                      printable_utf8(fields[column]) + "\" but the header (line " +
                                       std::to_string(grid.header_line) + ") numbers " +
                                       std::to_string(grid.columns) + " columns"};
                 return false;
@@ -317,7 +317,7 @@ class PlateGridReader {
                     row_line != grid_.row_lines.end() ? row_line->second : grid_.header_line,
                     "the plate map " + options_.plate_map_name + " (line " +
                         std::to_string(map_.lines[well]) + ") names well " + well + " \"" +
-                        shown_text(name) + "\", but the export has no counts there");
+                        printable_utf8(name) + "\", but the export has no counts there");
             }
         }
         return true;

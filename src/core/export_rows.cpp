@@ -97,7 +97,7 @@ FileError no_counts_column(std::string_view text, const std::string& file_name,
     }
     std::string seen;
     for (std::size_t i = 0; i < best.size() && i < kNamesListed; ++i) {
-        std::string name = shown_text(best[i]);
+        std::string name = printable_utf8(best[i]);
         if (name.size() > kNameShown) {
             name = name.substr(0, kNameShown) + "...";
         }
@@ -108,7 +108,7 @@ FileError no_counts_column(std::string_view text, const std::string& file_name,
     }
     if (!options.cpm_column.empty()) {
         return FileError{file_name, best_line,
-                         "no counts column " + shown_text(options.cpm_column) +
+                         "no counts column " + printable_utf8(options.cpm_column) +
                              ": the most table-like line has " + seen +
                              "; --cpm-column NAME (or a column's number) picks one"};
     }
@@ -155,7 +155,7 @@ std::string shown_row(const std::vector<std::string>& fields, char delimiter) {
     std::string row;
     const std::size_t count = fields_with_text(fields);
     for (std::size_t i = 0; i < count && i < kFieldsShown; ++i) {
-        std::string field = shown_text(fields[i]);
+        std::string field = printable_utf8(fields[i]);
         if (field.size() > kNameShown) {
             field = field.substr(0, kNameShown) + "...";
         }
@@ -355,7 +355,7 @@ class RowTableReader {
             more_fields_than_the_header(record.fields, header_names_with_text_, header_.delimiter);
         if (options_.decimal != ExportDecimal::kPoint) {
             if (const auto split = split_decimal_comma(record.fields, header_.delimiter)) {
-                return fail(record.line, what + decimal_comma_advice(shown_text(*split)));
+                return fail(record.line, what + decimal_comma_advice(printable_utf8(*split)));
             }
         }
         if (!noted_more_fields_) {
@@ -373,7 +373,7 @@ class RowTableReader {
         names_ = names;
         if (missing) {
             return fail(header_.line,
-                        "the header has no column " + shown_text(options_.name_column));
+                        "the header has no column " + printable_utf8(options_.name_column));
         }
         if (names && names_by_position(header_.names, options_)) {
             table_.names_from_position = header_.names[*names];

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/cp437.h"
-#include "core/text_encoding.h"
 
 namespace vorn {
 
@@ -88,32 +87,6 @@ std::string latin1_text(std::string_view bytes) {
     return text;
 }
 
-// The code point that begins at `at` and its length; U+FFFD for a byte that does not begin
-// well-formed UTF-8.
-char32_t next_code_point(std::string_view text, std::size_t& at) {
-    const unsigned char lead = byte_at(text, at);
-    std::size_t length = lead < 0x80    ? 1
-                         : lead >= 0xF0 ? 4
-                         : lead >= 0xE0 ? 3
-                         : lead >= 0xC2 ? 2
-                                        : 0;
-    if (length == 0 || at + length > text.size()) {
-        ++at;
-        return kReplacement;
-    }
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte_at(text, at + i);
-        if ((next & 0xC0) != 0x80) {
-            ++at;
-            return kReplacement;
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    at += length;
-    return code;
-}
-
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -180,27 +153,11 @@ std::string_view trimmed(std::string_view text) {
     return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
-std::string shown_text(std::string_view utf8) {
-    std::string shown;
-    shown.reserve(utf8.size());
-    for (std::size_t at = 0; at < utf8.size();) {
-        const char32_t code = next_code_point(utf8, at);
-        if (code > 0 && (code < 0x20 || code == 0x7F)) {
-            append_utf8(shown, cp437_to_unicode(static_cast<unsigned char>(code)));
-        } else if (code == 0 || (code >= 0x80 && code < 0xA0)) {
-            append_utf8(shown, kReplacement);
-        } else {
-            append_utf8(shown, code);
-        }
-    }
-    return shown;
-}
-
 // Both are built by appending: gcc 12 takes `"\"" + text` for a copy that may overlap
 // (-Wrestrict) once it is inlined.
 std::string quoted_text(std::string_view utf8) {
     std::string text(1, '"');
-    text.append(shown_text(utf8));
+    text.append(printable_utf8(utf8));
     text.push_back('"');
     return text;
 }

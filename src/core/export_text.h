@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text_encoding.h"
+
 namespace vorn {
 
 // The export's bytes as UTF-8 text without a byte-order mark: UTF-16 (little or big endian)
@@ -24,11 +26,8 @@ inline bool is_blank(char c) {
 // Without blanks and tabs (and no-break spaces) around it.
 std::string_view trimmed(std::string_view text);
 
-// Export text as a message may quote it: control characters as the glyphs code page 437
-// gives them (a tab is a circle), so that nothing of the file reaches a terminal as a code.
-std::string shown_text(std::string_view utf8);
-
-// The text as shown_text shows it, in double quotes.
+// Export text as a message quotes it: as printable_utf8 (text_encoding.h) shows it, so that
+// nothing of the file reaches a terminal as a code, in double quotes.
 std::string quoted_text(std::string_view utf8);
 // The name of the n-th sample of an export that names none: "S1", "S2", ...
 std::string numbered_name(std::size_t n);
