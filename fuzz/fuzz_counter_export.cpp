@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "core/counter_export.h"
@@ -43,6 +44,17 @@ vorn::ExportOptions options_of(std::uint8_t choice, std::uint8_t more) {
     return options;
 }
 
+// The options of each pair of option bytes, made once: building and freeing the strings of
+// a fresh set on every run would cost the fuzzer as much as a short export's reading.
+const vorn::ExportOptions& cached_options(std::uint8_t choice, std::uint8_t more) {
+    static std::unique_ptr<vorn::ExportOptions> made[256 * 256];
+    std::unique_ptr<vorn::ExportOptions>& options = made[choice * 256 + more];
+    if (!options) {
+        options = std::make_unique<vorn::ExportOptions>(options_of(choice, more));
+    }
+    return *options;
+}
+
 [[noreturn]] void fault(const char* what) {
     std::fprintf(stderr, "%s\n", what);
     std::abort();
@@ -55,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
-    const auto parsed = vorn::read_counter_export(bytes, "export", options_of(data[0], data[1]));
+    const auto parsed =
+        vorn::read_counter_export(bytes, "export", cached_options(data[0], data[1]));
     if (!parsed.ok()) {
         return 0;
     }

@@ -28,6 +28,7 @@ Detected detected_layout(std::string_view text, const ExportOptions& options) {
     TextCursor cursor(text);
     Detected none;
     std::size_t most_fields = 0;
+    std::vector<std::string_view> line_fields;
     while (!cursor.at_end()) {
         const int number = cursor.line();
         const std::string_view line = cursor.take_line();
@@ -42,7 +43,7 @@ Detected detected_layout(std::string_view text, const ExportOptions& options) {
         if (is_grid_header(line, next, options)) {
             return {ExportLayout::kGrid, number};
         }
-        if (is_row_header(line, next, options)) {
+        if (is_row_header(line, next, options, line_fields)) {
             return {ExportLayout::kRows, number};
         }
     }

@@ -48,7 +48,10 @@ std::optional<std::size_t> counts_column_number(const ExportOptions& options) {
     if (!all_digits(column) || column.size() > 4) {
         return std::nullopt;
     }
-    const std::size_t number = static_cast<std::size_t>(std::stoi(std::string(column)));
+    std::size_t number = 0;
+    for (const char digit : column) {
+        number = number * 10 + static_cast<std::size_t>(digit - '0');
+    }
     return number > 0 ? std::optional<std::size_t>(number) : std::nullopt;
 }
 
@@ -110,24 +113,41 @@ bool is_counts_name(std::string_view name, const ExportOptions& options) {
 namespace {
 
 // True when the text's key characters (in lower case, as column_key keeps them) hold
-// `part`, one of "cpm" and "count", without a gap: a name's key lies in its line's.
+// `part` without a gap: a name's key lies in its line's.
 bool keys_hold(std::string_view text, std::string_view part) {
-    // Most lines hold no 'c' at all: memchr tells at once.
-    if (text.find('c') == std::string_view::npos && text.find('C') == std::string_view::npos) {
+    if (part.empty()) {
         return false;
     }
-    const char* const wanted = part.data();
-    std::size_t matched = 0;
-    const char* const end = text.data() + text.size();
-    for (const char* at = text.data(); at != end; ++at) {
-        char c = *at;
+    // Most lines hold no first letter of the key at all: memchr tells at once.
+    const char first = part.front();
+    const char first_upper =
+        first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
+    if (text.find(first) == std::string_view::npos &&
+        text.find(first_upper) == std::string_view::npos) {
+        return false;
+    }
+    const auto key_char = [](char c) {
         c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '#' || c == '%' ||
-              static_cast<unsigned char>(c) >= 0x80)) {
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '#' ||
+                          c == '%' || static_cast<unsigned char>(c) >= 0x80;
+        return kept ? c : '\0';
+    };
+    const char* const end = text.data() + text.size();
+    for (const char* start = text.data(); start != end; ++start) {
+        if (key_char(*start) != first) {
             continue;
         }
-        // Neither "cpm" nor "count" begins again inside itself, so a mismatch starts over.
-        matched = c == wanted[matched] ? matched + 1 : c == wanted[0] ? 1 : 0;
+        std::size_t matched = 1;
+        for (const char* at = start + 1; at != end && matched < part.size(); ++at) {
+            const char c = key_char(*at);
+            if (c == '\0') {
+                continue;
+            }
+            if (c != part[matched]) {
+                break;
+            }
+            ++matched;
+        }
         if (matched == part.size()) {
             return true;
         }
@@ -139,9 +159,9 @@ bool keys_hold(std::string_view text, std::string_view part) {
 
 bool may_name_counts(std::string_view line, const ExportOptions& options) {
     if (!options.cpm_column.empty() && !counts_column_number(options)) {
-        const std::string key = column_key(options.cpm_column);
-        return !key.empty() && (line.find_first_of("([{") != std::string_view::npos ||
-                                column_key(line).find(key) != std::string::npos);
+        const ColumnKey key(options.cpm_column);
+        return !key.text().empty() &&
+               (line.find_first_of("([{") != std::string_view::npos || keys_hold(line, key.text()));
     }
     // Every name of the counts that counters write holds one of these.
     return keys_hold(line, "cpm") || keys_hold(line, "count");

@@ -51,8 +51,10 @@ Parsed<ExportTable> read_key_blocks(std::string_view text, const std::string& fi
 // The delimiter of a line: the option's, or the one the line shows.
 char line_delimiter(const ExportOptions& options, std::string_view line);
 // A line that opens a row table: it names the counts column (or, for a column given by its
-// number, is the line above the first number in that column).
-bool is_row_header(std::string_view line, std::string_view next_line, const ExportOptions& options);
+// number, is the line above the first number in that column). `fields` is room for the
+// lines' fields, kept from line to line so that looking at a line costs no allocation.
+bool is_row_header(std::string_view line, std::string_view next_line, const ExportOptions& options,
+                   std::vector<std::string_view>& fields);
 // A line of column numbers (1, 2, ... up to 24) that the row of well letter A follows.
 bool is_grid_header(std::string_view line, std::string_view next_line,
                     const ExportOptions& options);

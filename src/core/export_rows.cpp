@@ -256,7 +256,7 @@ class RowTableReader {
         while (!cursor_.at_end()) {
             const int line = cursor_.line();
             const std::string_view content = cursor_.take_line();
-            if (!is_row_header(content, cursor_.peek_line(), options_)) {
+            if (!is_row_header(content, cursor_.peek_line(), options_, line_fields_)) {
                 continue;
             }
             header_.line = line;
@@ -422,8 +422,9 @@ class RowTableReader {
     int from_line_ = 1;
     int table_like_line_ = 0;
     Header header_;
-    std::optional<std::size_t> names_;        // the names column, if the header has one
-    std::size_t header_names_with_text_ = 0;  // a trailing delimiter's empty name left out
+    std::vector<std::string_view> line_fields_;  // room for a line's fields, looking at it
+    std::optional<std::size_t> names_;           // the names column, if the header has one
+    std::size_t header_names_with_text_ = 0;     // a trailing delimiter's empty name left out
     bool noted_more_fields_ = false;
     ExportTable table_;
     FileError error_;
@@ -431,14 +432,13 @@ class RowTableReader {
 
 }  // namespace
 
-bool is_row_header(std::string_view line, std::string_view next_line,
-                   const ExportOptions& options) {
+bool is_row_header(std::string_view line, std::string_view next_line, const ExportOptions& options,
+                   std::vector<std::string_view>& names) {
     const auto number = counts_column_number(options);
     if (!number && !may_name_counts(line, options)) {
         return false;
     }
     const char delimiter = line_delimiter(options, line);
-    std::vector<std::string_view> names;
     line_views(line, delimiter, names);
     if (!number) {
         return find_counts_column(names, options).has_value() && !is_counts_pair(line, options);
@@ -451,9 +451,9 @@ bool is_row_header(std::string_view line, std::string_view next_line,
          delimiter_of_line(next_line) != delimiter)) {
         return false;
     }
-    std::vector<std::string_view> next;
-    line_views(next_line, delimiter, next);
-    return next.size() == names.size() && is_number(next[*number - 1]) &&
+    const std::size_t header_size = names.size();
+    line_views(next_line, delimiter, names);
+    return names.size() == header_size && is_number(names[*number - 1]) &&
            !is_counts_pair(line, options);
 }
 

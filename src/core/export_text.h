@@ -60,7 +60,8 @@ class ColumnKey {
         }
         ++size_;
     }
-    char text_[kRoom] = {};
+    // Only the first size_ characters are ever read: left unset, a key costs no clearing.
+    char text_[kRoom];
     std::size_t size_ = 0;
 };
 // True when the name holds a part in brackets.

@@ -155,6 +155,13 @@ TEST(CounterExport, ColumnsGivenByName) {
     auto parsed = parse("Info CPM here\nWell;Sample;CPMA;CPMB\nA1;x;1;2\n", options);
     ASSERT_TRUE(parsed.ok()) << vorn::describe(parsed.error);
     EXPECT_EQ(names_and_counts(parsed.value->assay), "A1=2 ");
+    // The header's letters run "...c" + "ccpm1": the name is found after a false start.
+    options.cpm_column = "CCPM1";
+    options.name_column = "Name";
+    parsed = parse("Name;C;CCPM1\nx;7;3\n", options);
+    ASSERT_TRUE(parsed.ok()) << vorn::describe(parsed.error);
+    EXPECT_EQ(names_and_counts(parsed.value->assay), "x=3 ");
+    options.cpm_column = "cpmb";
     options.name_column = "Nothing";
     parsed = parse("Sample;CPMB\nx;2\n", options);
     ASSERT_FALSE(parsed.ok());
