@@ -284,6 +284,11 @@ class ExportReader {
     // Counts a results file can hold: above 0 (and not so small that it would hold them as
     // 0) and at most 220000.
     bool check_counts(const Row& row, bool of_the_blank) {
+        const bool usable = row.counts > 0.0 && row.counts <= kMaxCounts &&
+                            !shows_as_zero_with_six_decimals(row.counts);
+        if (usable) {
+            return true;
+        }
         const std::string counts = printable_utf8(row.counts_text);
         if (of_the_blank && !(row.counts > 0.0)) {
             return fail(row.line,

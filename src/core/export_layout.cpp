@@ -112,29 +112,33 @@ bool is_counts_name(std::string_view name, const ExportOptions& options) {
 
 namespace {
 
-// True when the text's key characters (in lower case, as column_key keeps them) hold
-// `part` without a gap: a name's key lies in its line's.
+// True when the text holds the character, in either case where it is a letter. Most
+// lines hold no first letter of the key looked for at all: memchr tells at once.
+bool holds_key_start(std::string_view text, char lower_case) {
+    const char upper_case = lower_case >= 'a' && lower_case <= 'z'
+                                ? static_cast<char>(lower_case - 'a' + 'A')
+                                : lower_case;
+    return text.find(lower_case) != std::string_view::npos ||
+           (upper_case != lower_case && text.find(upper_case) != std::string_view::npos);
+}
+
+// The character as column_key keeps it (in lower case), or '\0' for one it leaves out.
+char key_char(char c) {
+    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '#' || c == '%' ||
+                      static_cast<unsigned char>(c) >= 0x80;
+    return kept ? c : '\0';
+}
+
+// True when the text's key characters hold `part` (a key) without a gap: a name's key lies
+// in its line's.
 bool keys_hold(std::string_view text, std::string_view part) {
     if (part.empty()) {
         return false;
     }
-    // Most lines hold no first letter of the key at all: memchr tells at once.
-    const char first = part.front();
-    const char first_upper =
-        first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
-    if (text.find(first) == std::string_view::npos &&
-        text.find(first_upper) == std::string_view::npos) {
-        return false;
-    }
-    const auto key_char = [](char c) {
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '#' ||
-                          c == '%' || static_cast<unsigned char>(c) >= 0x80;
-        return kept ? c : '\0';
-    };
     const char* const end = text.data() + text.size();
     for (const char* start = text.data(); start != end; ++start) {
-        if (key_char(*start) != first) {
+        if (key_char(*start) != part.front()) {
             continue;
         }
         std::size_t matched = 1;
@@ -161,10 +165,11 @@ bool may_name_counts(std::string_view line, const ExportOptions& options) {
     if (!options.cpm_column.empty() && !counts_column_number(options)) {
         const ColumnKey key(options.cpm_column);
         return !key.text().empty() &&
-               (line.find_first_of("([{") != std::string_view::npos || keys_hold(line, key.text()));
+               (line.find_first_of("([{") != std::string_view::npos ||
+                (holds_key_start(line, key.text().front()) && keys_hold(line, key.text())));
     }
     // Every name of the counts that counters write holds one of these.
-    return keys_hold(line, "cpm") || keys_hold(line, "count");
+    return holds_key_start(line, 'c') && (keys_hold(line, "cpm") || keys_hold(line, "count"));
 }
 
 std::optional<std::size_t> find_counts_column(const std::vector<std::string>& names,

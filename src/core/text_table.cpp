@@ -37,7 +37,7 @@ class NumberText {
     const char* end() const { return text_ + size_; }
 
   private:
-    char text_[kCapacity] = {};
+    char text_[kCapacity];  // only the first size_ are read: left unset, as room
     std::size_t size_ = 0;
 };
 
@@ -149,6 +149,13 @@ std::vector<std::string> trimmed_fields(std::vector<std::string>&& fields) {
     return std::move(fields);
 }
 
+// A field without a point, a comma or a blank (nor the first byte of a no-break space)
+// reads the same whatever the decimal mark: nothing in it can be a mark or a thousands
+// separator.
+bool mark_free(std::string_view field) {
+    return field.find_first_of(". ,\xC2") == std::string_view::npos;
+}
+
 }  // namespace
 
 char delimiter_of(ExportDelimiter delimiter, std::string_view line) {
@@ -169,6 +176,9 @@ char delimiter_of(ExportDelimiter delimiter, std::string_view line) {
 
 std::optional<double> table_number(std::string_view field, ExportDecimal decimal) {
     field = trimmed(field);
+    if (mark_free(field)) {
+        return number_with_mark(field, '.');
+    }
     switch (decimal) {
         case ExportDecimal::kPoint:
             return number_with_mark(field, '.');
@@ -191,6 +201,9 @@ std::optional<double> table_number(std::string_view field, ExportDecimal decimal
 
 ExportDecimal decimal_shown(std::string_view field) {
     field = trimmed(field);
+    if (mark_free(field)) {
+        return ExportDecimal::kAuto;
+    }
     const bool point = number_with_mark(field, '.').has_value();
     const bool comma = number_with_mark(field, ',').has_value();
     if (point == comma) {
