@@ -284,27 +284,23 @@ class ExportReader {
     // Counts a results file can hold: above 0 (and not so small that it would hold them as
     // 0) and at most 220000.
     bool check_counts(const Row& row, bool of_the_blank) {
-        const bool usable = row.counts > 0.0 && row.counts <= kMaxCounts &&
-                            !shows_as_zero_with_six_decimals(row.counts);
-        if (usable) {
-            return true;
-        }
-        const std::string counts = printable_utf8(row.counts_text);
+        // Quoted only for a refusal: most rows are fine, and this runs for every row.
+        const auto counts = [&row] { return printable_utf8(row.counts_text); };
         if (of_the_blank && !(row.counts > 0.0)) {
             return fail(row.line,
-                        "the blank's counts " + counts +
+                        "the blank's counts " + counts() +
                             " are not above 0: the counter seems to have subtracted the "
                             "background itself; such net counts import with --blank 0 instead "
                             "of --blank-sample (or with --cpm-column naming the export's column "
                             "that still holds the background)");
         }
         if (row.counts > 0.0 && shows_as_zero_with_six_decimals(row.counts)) {
-            return fail(row.line, "the counts " + counts +
+            return fail(row.line, "the counts " + counts() +
                                       " are below the smallest count a results file holds "
                                       "(0.000001)");
         }
         if (!(row.counts > 0.0) || row.counts > kMaxCounts) {
-            return fail(row.line, "the counts " + counts + " are not above 0 and at most 220000");
+            return fail(row.line, "the counts " + counts() + " are not above 0 and at most 220000");
         }
         return true;
     }

@@ -122,14 +122,6 @@ bool holds_key_start(std::string_view text, char lower_case) {
            (upper_case != lower_case && text.find(upper_case) != std::string_view::npos);
 }
 
-// The character as column_key keeps it (in lower case), or '\0' for one it leaves out.
-char key_char(char c) {
-    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '#' || c == '%' ||
-                      static_cast<unsigned char>(c) >= 0x80;
-    return kept ? c : '\0';
-}
-
 // True when the text's key characters hold `part` (a key) without a gap: a name's key lies
 // in its line's.
 bool keys_hold(std::string_view text, std::string_view part) {

@@ -87,16 +87,14 @@ std::string latin1_text(std::string_view bytes) {
     return text;
 }
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool is_key_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#' ||
-           c == '%' || static_cast<unsigned char>(c) >= 0x80;
-}
-
 }  // namespace
+
+char key_char(char c) {
+    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '#' || c == '%' ||
+                      static_cast<unsigned char>(c) >= 0x80;
+    return kept ? c : '\0';
+}
 
 std::string_view decoded_export_text(std::string_view bytes, std::string& decoded) {
     if (bytes.size() >= 2 && byte_at(bytes, 0) == 0xFF && byte_at(bytes, 1) == 0xFE) {
@@ -173,8 +171,8 @@ std::string numbered_name(std::size_t n) {
 std::string column_key(std::string_view name) {
     std::string key;
     for (const char c : name) {
-        if (is_key_char(c)) {
-            key += lower(c);
+        if (const char kept = key_char(c)) {
+            key += kept;
         }
     }
     return key;
@@ -200,7 +198,7 @@ ColumnKey::ColumnKey(std::string_view name, Units units, std::size_t longest) {
             const char* closing = at + 1;
             std::size_t inside = 0;
             while (closing != end && *closing != close) {
-                inside += is_key_char(*closing) ? 1 : 0;
+                inside += key_char(*closing) != '\0' ? 1 : 0;
                 ++closing;
             }
             if (closing != end && inside > 1) {
@@ -208,8 +206,8 @@ ColumnKey::ColumnKey(std::string_view name, Units units, std::size_t longest) {
                 continue;
             }
         }
-        if (is_key_char(c)) {
-            add(lower(c));
+        if (const char kept = key_char(c)) {
+            add(kept);
         }
         ++at;
     }

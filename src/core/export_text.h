@@ -32,6 +32,9 @@ std::string quoted_text(std::string_view utf8);
 // The name of the n-th sample of an export that names none: "S1", "S2", ...
 std::string numbered_name(std::size_t n);
 
+// A character as a column's key keeps it: letters (in lower case), digits, '#', '%' and the
+// bytes of characters beyond ASCII; '\0' for one the key leaves out.
+char key_char(char c);
 // A name of a column or key as it is compared: its letters, digits, '#' and '%', in lower
 // case ("CPM (A)", "CPM-A" and "cpm a" are all "cpma").
 std::string column_key(std::string_view name);
