@@ -1,7 +1,7 @@
 #include "core/counter_export.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 #include "core/cp437.h"
 #include "core/decimal.h"
@@ -111,6 +111,7 @@ class ExportReader {
         table_ = std::move(*table.value);
         result_.notes = table_.notes;
         std::vector<Row> rows;
+        rows.reserve(table_.entries.size());
         for (ExportEntry& entry : table_.entries) {
             rows.push_back(
                 Row{entry.line, std::move(entry.name), std::move(entry.counts), 0.0, ""});
@@ -263,7 +264,9 @@ class ExportReader {
         if (!apply_renames(rows)) {
             return false;
         }
-        std::map<std::string, const Row*> first_with;
+        // Views of the rows' stored names: the rows stay where they are.
+        std::unordered_map<std::string_view, const Row*> first_with;
+        first_with.reserve(rows.size());
         for (Row& row : rows) {
             row.stored_name = field_text(row.name, kNameLength, row.line, "the name");
             const auto [found, added] = first_with.emplace(row.stored_name, &row);

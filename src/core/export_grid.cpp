@@ -19,9 +19,7 @@ std::vector<std::string> fields_of_line(std::string_view line, char delimiter) {
     TextCursor cursor(line);
     Record record;
     read_record(cursor, delimiter, true, record);
-    for (std::string& field : record.fields) {
-        field = std::string(trimmed(field));
-    }
+    trim_fields(record.fields);
     while (!record.fields.empty() && record.fields.back().empty()) {
         record.fields.pop_back();
     }

@@ -16,9 +16,7 @@ std::vector<std::string> fields_of_line(std::string_view line, char delimiter) {
     TextCursor cursor(line);
     Record record;
     read_record(cursor, delimiter, true, record);
-    for (std::string& field : record.fields) {
-        field = std::string(trimmed(field));
-    }
+    trim_fields(record.fields);
     return std::move(record.fields);
 }
 
@@ -316,9 +314,7 @@ class RowTableReader {
                             "and the rows after it would be lost; join or mend "
                             "the row, or put an empty line after the table");
         }
-        for (std::string& field : record.fields) {
-            field = std::string(trimmed(field));
-        }
+        trim_fields(record.fields);
         return true;
     }
 
@@ -398,12 +394,9 @@ class RowTableReader {
                 table_.notes.push_back({record.line, "no counts; the row is skipped"});
                 continue;
             }
-            ExportEntry entry{record.line, "", counts};
-            if (names) {
-                entry.name = name;
-            } else {
-                entry.name = numbered_name(table_.entries.size() + 1);
-            }
+            // The row's fields are read afresh for the next row: the entry takes its own.
+            ExportEntry entry{record.line, names ? name : numbered_name(table_.entries.size() + 1),
+                              std::move(record.fields[header_.counts])};
             table_.entries.push_back(std::move(entry));
         }
         if (error_.line != 0) {

@@ -317,7 +317,7 @@ bool split_quoted_record(TextCursor& cursor, char delimiter, bool one_line, Reco
     std::string field;
     bool field_started = false;
     const auto end_field = [&] {
-        record.fields.push_back(field);
+        record.fields.push_back(std::move(field));
         field.clear();
         field_started = false;
     };
@@ -465,6 +465,17 @@ bool read_record(TextCursor& cursor, char delimiter, bool one_line, Record& reco
         cursor.take_line_end();
     }
     return closed;
+}
+
+void trim_fields(std::vector<std::string>& fields) {
+    for (std::string& field : fields) {
+        const std::string_view kept = trimmed(field);
+        if (kept.size() != field.size()) {
+            const auto begin = static_cast<std::size_t>(kept.data() - field.data());
+            field.erase(begin + kept.size());
+            field.erase(0, begin);
+        }
+    }
 }
 
 }  // namespace vorn

@@ -122,5 +122,7 @@ struct Record {
 // False when a quoted field is still open at the end of the text (with `one_line`, an open
 // quote ends with the line instead).
 bool read_record(TextCursor& cursor, char delimiter, bool one_line, Record& record);
+// Each field without the blanks around it, trimmed where it lies (no field is copied).
+void trim_fields(std::vector<std::string>& fields);
 
 }  // namespace vorn
