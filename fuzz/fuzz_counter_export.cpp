@@ -3,6 +3,14 @@
 // the wells' order, a numbered counts column, a rename, a plate map); whatever export is
 // accepted must give an assay that VORN can store: at most 100 samples with usable counts,
 // whose results file reads back as the assay as stored. The seed corpus holds each layout.
+//
+// Built twice (fuzz/CMakeLists.txt), run side by side by scripts/fuzz.sh. fuzz_counter_export
+// is guided by the reader's edges alone (-use_counters=0): its inputs stay short, so it tries
+// many of them and reaches the most branches in a minute. fuzz_counter_export_tables
+// (VORN_TABLE_SIZE_FEATURES) keeps libFuzzer's hit counts and is told besides how many
+// samples an accepted export held, so that it keeps inputs of ever more samples and grows
+// tables up to VORN's limits and past them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +63,35 @@ const vorn::ExportOptions& cached_options(std::uint8_t choice, std::uint8_t more
     return *options;
 }
 
+#ifdef VORN_TABLE_SIZE_FEATURES
+// Features of libFuzzer's own kind (its "extra counters", cleared before every run): one for
+// each number of samples an accepted export had, one for each power of two of the notes it
+// gave, one for each power of two of the line a refusal names (how far the reader got).
+extern "C" {
+__attribute__((used, section("__libfuzzer_extra_counters"))) std::uint8_t vorn_table_sizes[3][256];
+}
+
+std::size_t power_of_two_above(std::size_t value) {
+    std::size_t bits = 0;
+    for (; value > 0; value >>= 1) {
+        ++bits;
+    }
+    return bits;
+}
+
+void count_table_size(const vorn::Parsed<vorn::CounterExport>& parsed) {
+    if (!parsed.ok()) {
+        const auto line = static_cast<std::size_t>(std::max(parsed.error.line, 0));
+        vorn_table_sizes[0][power_of_two_above(line)] = 1;
+        return;
+    }
+    vorn_table_sizes[1][std::min<std::size_t>(parsed.value->assay.samples.size(), 255)] = 1;
+    vorn_table_sizes[2][power_of_two_above(parsed.value->notes.size())] = 1;
+}
+#else
+void count_table_size(const vorn::Parsed<vorn::CounterExport>&) {}
+#endif
+
 [[noreturn]] void fault(const char* what) {
     std::fprintf(stderr, "%s\n", what);
     std::abort();
@@ -69,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
     const auto parsed =
         vorn::read_counter_export(bytes, "export", cached_options(data[0], data[1]));
+    count_table_size(parsed);
     if (!parsed.ok()) {
         return 0;
     }

@@ -15,7 +15,8 @@ cmake --build "$build" -j"$(nproc)" >/dev/null
 # of its format), then the counter export reader, then the writer-first targets (which
 # build their values from the bytes and start from an empty corpus of their own).
 targets=(defaults results protocol defaults_format results_format protocol_format
-    counter_export normalisation results_writer protocol_writer defaults_writer)
+    counter_export counter_export_tables normalisation results_writer protocol_writer
+    defaults_writer)
 if [ -n "${FUZZ_TARGETS:-}" ]; then
     read -r -a targets <<<"$FUZZ_TARGETS"
 fi
@@ -27,13 +28,18 @@ trap 'rm -rf "$scratch"' EXIT
 run_target() {
     local target="$1"
     local corpus="$here/fuzz/corpus/${target%_format}"
+    local options=()
     case "$target" in
     *_writer) corpus="$scratch/$target.seeds" ;;
+    # The export reader's two targets share their seeds; the first is guided by edges alone
+    # (fuzz/fuzz_counter_export.cpp says why).
+    counter_export) options=(-use_counters=0) ;;
+    counter_export_tables) corpus="$here/fuzz/corpus/counter_export" ;;
     esac
     mkdir -p "$scratch/$target" "$corpus"
     local status=0
     (cd "$scratch" && "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
-        -rss_limit_mb=2048 -print_final_stats=1 "$scratch/$target" "$corpus") \
+        -rss_limit_mb=2048 -print_final_stats=1 "${options[@]}" "$scratch/$target" "$corpus") \
         >"$scratch/$target.log" 2>&1 || status=$?
     echo "$status" >"$scratch/$target.status"
 }
@@ -50,8 +56,10 @@ for target in "${targets[@]}"; do
     if [ "$(cat "$scratch/$target.status")" = 0 ]; then
         runs=$(awk '/^stat::number_of_executed_units/ {print $2}' "$scratch/$target.log")
         speed=$(awk '/^stat::average_exec_per_sec/ {print $2}' "$scratch/$target.log")
-        printf 'fuzz_%-16s %ss, %s executions (%s a second), no failure\n' \
-            "$target:" "$seconds" "${runs:-?}" "${speed:-?}"
+        # The edges reached (libFuzzer's "cov"), for comparing one run with another.
+        edges=$(grep -o 'cov: [0-9]*' "$scratch/$target.log" | tail -n 1 | cut -d' ' -f2)
+        printf 'fuzz_%-23s %ss, %s executions (%s a second), %s edges, no failure\n' \
+            "$target:" "$seconds" "${runs:-?}" "${speed:-?}" "${edges:-?}"
     else
         echo "fuzz_$target FAILED:"
         tail -n 40 "$scratch/$target.log"
