@@ -198,10 +198,18 @@ class ExportReader {
     std::string field_text(std::string_view utf8, std::size_t capacity, int line,
                            const char* what) {
         int replaced = 0;
-        std::string text = utf8_to_cp437(trimmed(utf8), &replaced);
+        int nearest = 0;
+        std::string text = utf8_to_cp437(trimmed(utf8), &replaced, &nearest);
         if (replaced > 0) {
             note(line, std::string(what) + ": " + std::to_string(replaced) +
                            " character(s) that code page 437 lacks became ?");
+        }
+        if (nearest > 0) {
+            note(line, std::string(what) + " " + quoted(trimmed(utf8)) + ": " +
+                           std::to_string(nearest) +
+                           " character(s) that code page 437 lacks became the nearest it "
+                           "holds: " +
+                           quoted(cp437_to_utf8(std::string(trimmed(text)))));
         }
         if (text.size() > capacity) {
             text.resize(capacity);

@@ -116,6 +116,28 @@ int unicode_to_cp437(char32_t code_point) {
     return found == reverse.end() ? -1 : found->second;
 }
 
+int nearest_cp437(char32_t code_point) {
+    struct Nearest {
+        char32_t code_point;
+        int byte;
+    };
+    // What spreadsheets and lab notes put in names that DOS wrote otherwise.
+    constexpr Nearest kNearest[] = {
+        {0x03B2, 0xE1},  // Greek small beta: the PC's sharp s, drawn as a beta
+        {0x03BC, 0xE6},  // Greek small mu: the micro sign
+        {0x2126, 0xEA},  // ohm sign: Greek capital omega
+        {0x2010, '-'},  {0x2011, '-'},  {0x2012, '-'}, {0x2013, '-'},
+        {0x2014, '-'},  {0x2212, '-'},  // hyphens, dashes and the minus sign
+        {0x2018, '\''}, {0x2019, '\''}, {0x201C, '"'}, {0x201D, '"'},  // curly quotes
+    };
+    for (const Nearest& nearest : kNearest) {
+        if (nearest.code_point == code_point) {
+            return nearest.byte;
+        }
+    }
+    return -1;
+}
+
 void append_utf8(std::string& out, char32_t code_point) {
     if (code_point < 0x80) {
         out += static_cast<char>(code_point);

@@ -11,6 +11,10 @@ char32_t cp437_to_unicode(unsigned char byte);
 char cp437_to_ascii(unsigned char byte);
 // The byte for a typed character, or -1 when code page 437 has no such character.
 int unicode_to_cp437(char32_t code_point);
+// For a character code page 437 lacks, the byte that stands for it in DOS text (Greek beta
+// as the sharp s the PC draws alike, Greek mu as the micro sign, dashes as '-', curly quotes
+// as straight ones); -1 when none does.
+int nearest_cp437(char32_t code_point);
 // Appends a code point as UTF-8.
 void append_utf8(std::string& out, char32_t code_point);
 // A run of code page 437 bytes as UTF-8 text.

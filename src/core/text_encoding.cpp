@@ -100,7 +100,7 @@ std::string printable_utf8(std::string_view text) {
     return printable;
 }
 
-std::string utf8_to_cp437(std::string_view utf8, int* replaced) {
+std::string utf8_to_cp437(std::string_view utf8, int* replaced, int* nearest) {
     std::string bytes;
     for (std::size_t at = 0; at < utf8.size();) {
         Decoded d = decode(utf8, at);
@@ -113,7 +113,10 @@ std::string utf8_to_cp437(std::string_view utf8, int* replaced) {
             bytes += ' ';
             continue;
         }
-        const int byte = unicode_to_cp437(d.code_point);
+        int byte = unicode_to_cp437(d.code_point);
+        if (byte < 0 && (byte = nearest_cp437(d.code_point)) >= 0 && nearest != nullptr) {
+            ++*nearest;
+        }
         if (byte < 0) {
             bytes += '?';
             if (replaced != nullptr) {

@@ -25,9 +25,11 @@ std::string latin1_to_utf8(std::string_view bytes);
 // as its glyph.
 std::string printable_utf8(std::string_view text);
 
-// UTF-8 text as code page 437 bytes: a character code page 437 lacks becomes '?', a control
-// character (a tab, a line break inside a quoted field) a blank. `replaced` counts the
-// characters that became '?'. Text that is not UTF-8 is taken byte by byte as Latin-1.
-std::string utf8_to_cp437(std::string_view utf8, int* replaced = nullptr);
+// UTF-8 text as code page 437 bytes: a character code page 437 lacks becomes the one that
+// stands for it in DOS text (nearest_cp437, cp437.h), else '?'; a control character (a tab,
+// a line break inside a quoted field) a blank. `replaced` counts the characters that became
+// '?', `nearest` those that became another. Text that is not UTF-8 is taken byte by byte as
+// Latin-1.
+std::string utf8_to_cp437(std::string_view utf8, int* replaced = nullptr, int* nearest = nullptr);
 
 }  // namespace vorn

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/cp437.h"
 #include "core/decimal.h"
 #include "core/results_format.h"
 
@@ -244,6 +245,36 @@ TEST(CounterExport, NamesMadeFitWithANote) {
     EXPECT_EQ(parsed.value->notes[1].line, 3);
     EXPECT_EQ(parsed.value->notes[1].what,
               "the name: 1 character(s) that code page 437 lacks became ?");
+}
+
+// Characters of spreadsheets and lab notes that DOS text wrote with another: the stored
+// byte is that one, and a note says so; a character with no stand-in is still '?'.
+TEST(CounterExport, NamesTakeTheCharacterDosWroteForOneItLacks) {
+    struct Case {
+        const char* name;    // UTF-8, as the export writes it
+        const char* stored;  // code page 437, as the results file holds it
+        int changed;         // characters that became another
+    };
+    const Case cases[] = {
+        {"TGF-\u03B2", "TGF-\xE1", 1},        // Greek beta: sharp s
+        {"dex 1\u03BCM", "dex 1\xE6M", 1},    // Greek mu: micro sign
+        {"10 k\u2126", "10 k\xEA", 1},        // ohm sign: omega
+        {"dex\u201310", "dex-10", 1},         // en dash
+        {"\u201Cctrl\u201D", "\"ctrl\"", 2},  // curly double quotes
+        {"don\u2019t", "don't", 1},           // curly apostrophe
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = parse(std::string("Sample\tCPM\n") + c.name + "\t5\n");
+        ASSERT_TRUE(parsed.ok());
+        EXPECT_EQ(parsed.value->assay.samples.at(0).name, c.stored);
+        ASSERT_EQ(parsed.value->notes.size(), 1u);
+        EXPECT_EQ(parsed.value->notes[0].what,
+                  "the name \"" + std::string(c.name) + "\": " + std::to_string(c.changed) +
+                      " character(s) that code page 437 lacks became the nearest it "
+                      "holds: \"" +
+                      cp437_to_utf8(c.stored) + "\"");
+    }
 }
 
 // What an import writes is what the full-screen program reads back.
