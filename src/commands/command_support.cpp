@@ -71,11 +71,6 @@ vorn::Assay read_results(CommandIo& io, const std::string& name) {
     return std::move(*parsed.value);
 }
 
-std::string base_name(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 namespace {
 
 char lower(char c) {

@@ -13,6 +13,7 @@
 #include "commands/commands.h"
 #include "core/assay.h"
 #include "core/fold_calculation.h"
+#include "core/normalisation.h"
 
 struct TextFile;
 
@@ -34,7 +35,7 @@ std::string read_input(CommandIo& io, const std::string& name);
 vorn::Assay read_results(CommandIo& io, const std::string& name);
 
 // The last part of a path: the name the full-screen program knows a file by.
-std::string base_name(const std::string& path);
+using vorn::base_name;
 
 // What an output may replace. Whatever the rules, an output is never one of the inputs
 // (the same file, links and hard links followed), a directory or a block device, and a

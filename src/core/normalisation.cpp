@@ -75,11 +75,6 @@ std::string quoted(std::string_view field) {
     return "\"" + text + (length < field.size() ? "...\"" : "\"");
 }
 
-std::string base_name_of(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // A row with more fields than the header has names: in a spreadsheet of a decimal-comma
 // locale saved with commas between the columns, 0,82 is two fields, and the value would be
 // read as 0 (or 1,5 as 1, silently). Empty fields after the last (a trailing delimiter) do
@@ -190,7 +185,7 @@ Parsed<std::vector<SampleNormalisers>> match_normalisers(
         }
         if (targets.empty()) {
             for (std::size_t f = 0; f < files.size(); ++f) {
-                if (base_name_of(files[f].file) == row.file) {
+                if (base_name(files[f].file) == row.file) {
                     if (!targets.empty() && files[targets.front()].file != files[f].file) {
                         return fail(row.line, quoted(row.file) + " names two results files: " +
                                                   files[targets.front()].file + " and " +
@@ -238,6 +233,11 @@ Parsed<std::vector<SampleNormalisers>> match_normalisers(
 
 std::string describe_normalisation(const std::string& table_name) {
     return "normalised by " + table_name;
+}
+
+std::string base_name(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace vorn

@@ -65,4 +65,8 @@ Parsed<std::vector<SampleNormalisers>> match_normalisers(
 // "normalised by TABLE": what every normalised output says about it.
 std::string describe_normalisation(const std::string& table_name);
 
+// The last part of a path: the name the full-screen program knows a file by, and the name a
+// table's file column gives a results file by.
+std::string base_name(const std::string& path);
+
 }  // namespace vorn
