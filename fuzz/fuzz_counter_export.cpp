@@ -6,10 +6,10 @@
 //
 // Built twice (fuzz/CMakeLists.txt), run side by side by scripts/fuzz.sh. fuzz_counter_export
 // is guided by the reader's edges alone (-use_counters=0): its inputs stay short, so it tries
-// many of them and reaches the most branches in a minute. fuzz_counter_export_tables
-// (VORN_TABLE_SIZE_FEATURES) keeps libFuzzer's hit counts and is told besides how many
-// samples an accepted export held, so that it keeps inputs of ever more samples and grows
-// tables up to VORN's limits and past them.
+// many of them, and it reaches as many branches in a minute as with hit counts.
+// fuzz_counter_export_tables (VORN_TABLE_SIZE_FEATURES) keeps libFuzzer's hit counts and is
+// told besides how many samples an accepted export held, so that it keeps inputs of ever more
+// samples and grows tables up to VORN's limits and past them.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -114,8 +114,11 @@ std::string utf8_to_cp437(std::string_view utf8, int* replaced, int* nearest) {
             continue;
         }
         int byte = unicode_to_cp437(d.code_point);
-        if (byte < 0 && (byte = nearest_cp437(d.code_point)) >= 0 && nearest != nullptr) {
-            ++*nearest;
+        if (byte < 0) {
+            byte = nearest_cp437(d.code_point);
+            if (byte >= 0 && nearest != nullptr) {
+                ++*nearest;
+            }
         }
         if (byte < 0) {
             bytes += '?';
