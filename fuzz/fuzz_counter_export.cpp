@@ -2,7 +2,9 @@
 // options (delimiter, decimal mark, how the blank and the basal level are given; the layout,
 // the wells' order, a numbered counts column, a rename, a plate map); whatever export is
 // accepted must give an assay that VORN can store: at most 100 samples with usable counts,
-// whose results file reads back as the assay as stored. The seed corpus holds each layout.
+// whose results file reads back as the assay as stored. With a plate map, a form feed ends
+// the export and the bytes after it are the map (else a map of three wells), so that maps
+// are fuzzed as well. The seed corpus holds each layout and both kinds of map.
 //
 // Built twice (fuzz/CMakeLists.txt), run side by side by scripts/fuzz.sh. fuzz_counter_export
 // is guided by the reader's edges alone (-use_counters=0): its inputs stay short, so it tries
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/counter_export.h"
@@ -23,10 +26,15 @@
 
 namespace {
 
+// Each option has bits of its own, so that a seed's two bytes mean what they were chosen for:
+// choice bits 0-2 the delimiter, 3 and 7 the decimal mark, 4 the blank, 5 the basal level,
+// 6 the columns by name; more bits 0-2 the layout, then the wells' order, a numbered counts
+// column, a rename and a plate map.
 vorn::ExportOptions options_of(std::uint8_t choice, std::uint8_t more) {
     vorn::ExportOptions options;
-    options.delimiter = static_cast<vorn::ExportDelimiter>(choice % 5);
-    options.decimal = static_cast<vorn::ExportDecimal>((choice / 5) % 3);
+    options.delimiter = static_cast<vorn::ExportDelimiter>((choice & 0x07) % 5);
+    options.decimal =
+        static_cast<vorn::ExportDecimal>((((choice >> 3) & 0x01) | ((choice >> 6) & 0x02)) % 3);
     if (choice & 0x10) {
         options.blank_sample = "b";
     } else {
@@ -37,7 +45,7 @@ vorn::ExportOptions options_of(std::uint8_t choice, std::uint8_t more) {
         options.cpm_column = "counts";
         options.name_column = "well";
     }
-    options.layout = static_cast<vorn::ExportLayout>(more % 5);
+    options.layout = static_cast<vorn::ExportLayout>((more & 0x07) % 5);
     options.column_order = (more & 0x08) != 0;
     if (more & 0x10) {
         options.cpm_column = "2";
@@ -103,9 +111,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) {
         return 0;
     }
-    const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
-    const auto parsed =
-        vorn::read_counter_export(bytes, "export", cached_options(data[0], data[1]));
+    std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+    const vorn::ExportOptions* options = &cached_options(data[0], data[1]);
+    vorn::ExportOptions with_map;
+    if (const std::size_t form_feed = bytes.find('\f');
+        options->plate_map && form_feed != std::string_view::npos) {
+        with_map = *options;
+        with_map.plate_map = std::string(bytes.substr(form_feed + 1));
+        bytes = bytes.substr(0, form_feed);
+        options = &with_map;
+    }
+    const auto parsed = vorn::read_counter_export(bytes, "export", *options);
     count_table_size(parsed);
     if (!parsed.ok()) {
         return 0;
