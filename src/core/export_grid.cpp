@@ -170,6 +170,9 @@ bool parse_well(std::string_view text, int& row, std::size_t& column) {
 bool read_map_table(std::string_view text, const std::string& file_name, PlateMap& map,
                     FileError& error) {
     TextCursor cursor(text);
+    // The last line passed over as a header, for the refusal of a map without wells.
+    int skipped_line = 0;
+    std::string skipped_text;
     while (!cursor.at_end()) {
         const int line = cursor.line();
         const std::string_view content = trimmed(cursor.take_line());
@@ -193,6 +196,8 @@ bool read_map_table(std::string_view text, const std::string& file_name, PlateMa
         std::size_t column = 0;
         if (!parse_well(well_text, row, column)) {
             if (map.lines.empty()) {
+                skipped_line = line;
+                skipped_text = well_text;
                 continue;  // a header row such as "Well,Name"
             }
             error = FileError{file_name, line,
@@ -215,8 +220,15 @@ bool read_map_table(std::string_view text, const std::string& file_name, PlateMa
         }
     }
     if (map.lines.empty()) {
-        error = FileError{file_name, cursor.line(),
-                          "no wells: a plate map is a grid of names or lines of well,name"};
+        constexpr const char* kWhatMapsAre = "a plate map is a grid of names or lines of well,name";
+        error = skipped_line == 0
+                    ? FileError{file_name, 1,
+                                std::string("no wells: the file is empty; ") + kWhatMapsAre}
+                    : FileError{file_name, skipped_line,
+                                "no wells: " + quoted_text(skipped_text) +
+                                    " (the first field of the last line) is not a well (A1 to "
+                                    "P24); " +
+                                    kWhatMapsAre};
         return false;
     }
     return true;

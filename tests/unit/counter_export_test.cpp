@@ -520,8 +520,14 @@ TEST(CounterExport, PlateGrids) {
          "export.csv:3: the plate map map.txt is a 384-well grid, the export's plate a 96-well "
          "one"},
         {"no wells", "nothing here\n",
-         "map.txt:2: no wells: a plate map is a grid of names or "
-         "lines of well,name"},
+         "map.txt:1: no wells: \"nothing\" (the first field of the last line) is not a well "
+         "(A1 to P24); a plate map is a grid of names or lines of well,name"},
+        {"no well after the header", "Well,Name\nQ1,ctrl\n\n",
+         "map.txt:2: no wells: \"Q1\" (the first field of the last line) is not a well "
+         "(A1 to P24); a plate map is a grid of names or lines of well,name"},
+        {"an empty map", "\n\n",
+         "map.txt:1: no wells: the file is empty; a plate map is a grid of names or lines of "
+         "well,name"},
     };
     for (const auto& c : refused) {
         options.plate_map = c.map;
