@@ -89,7 +89,7 @@ FileError no_counts_column(std::string_view text, const std::string& file_name,
         fields_of_line(best_content, line_delimiter(options, best_content));
     best.erase(std::remove(best.begin(), best.end(), std::string()), best.end());
     if (best.empty()) {
-        return FileError{file_name, cursor.line(),
+        return FileError{file_name, cursor.end_line(),
                          "the export is empty: no table with a counts column (" +
                              counts_column_names(options) + ")"};
     }
@@ -286,7 +286,7 @@ class RowTableReader {
     // The next row's fields; false at the end of the table (or an error).
     bool next_row(Record& record, int& end_line) {
         if (cursor_.at_end()) {
-            end_line = cursor_.line();
+            end_line = cursor_.end_line();
             return false;
         }
         if (header_.fixed) {

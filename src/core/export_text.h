@@ -79,6 +79,13 @@ class TextCursor {
     explicit TextCursor(std::string_view text) : text_(text) {}
     bool at_end() const { return position_ >= text_.size(); }
     int line() const { return line_; }
+    // The line a message about the end of the text names: at the end, after a final line
+    // end, the last line of the text rather than the empty one after it.
+    int end_line() const {
+        const bool after_line_end =
+            at_end() && !text_.empty() && (text_.back() == '\n' || text_.back() == '\r');
+        return after_line_end && line_ > 1 ? line_ - 1 : line_;
+    }
     std::size_t position() const { return position_; }
     // The rest of the current line, without its line end, and the cursor past it.
     std::string_view take_line();

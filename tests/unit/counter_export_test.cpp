@@ -97,6 +97,10 @@ TEST(CounterExport, RefusedTablesNameTheLine) {
          "for CPM (or Counts/min, Counts per minute), CPMA, CCPM1 or CPM1 (any case, units in "
          "brackets left out); --cpm-column NAME picks one"},
         {"no rows", "Sample,CPM\n\n", "export.csv:2: the table has no rows with counts"},
+        // At the end of the file, the file's last line, not the empty one after its line end.
+        {"no rows at the end", "Sample,CPM\n", "export.csv:1: the table has no rows with counts"},
+        {"no rows with counts at the end", "Sample,CPM\r\na,-\r\n",
+         "export.csv:2: the table has no rows with counts"},
         {"counts 0", "Sample,CPM\na,1\nb,0\n",
          "export.csv:3: the counts 0 are not above 0 and at most 220000"},
         {"negative counts", "Sample,CPM\na,-5\n",
@@ -649,7 +653,7 @@ TEST(CounterExport, NoCountsColumnListsWhatItSaw) {
     parsed = parse("\n \n", options);
     ASSERT_FALSE(parsed.ok());
     EXPECT_EQ(vorn::describe(parsed.error),
-              "export.csv:3: the export is empty: no table with a counts column (counts)");
+              "export.csv:2: the export is empty: no table with a counts column (counts)");
 }
 
 }  // namespace
