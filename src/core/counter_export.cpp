@@ -24,9 +24,12 @@ struct Detected {
 
 // The layout the export shows first: a key/value line with counts, a plate grid's header
 // or a row table's header. Without any, a row table, whose refusal says what was looked for.
+// A line such as "CPM: n/a" (a block's counts key without a number) can be taken for a row
+// table's header too: it is one only when no key/value line with counts follows.
 Detected detected_layout(std::string_view text, const ExportOptions& options) {
     TextCursor cursor(text);
     Detected none;
+    std::optional<Detected> header_like_a_pair;
     std::size_t most_fields = 0;
     std::vector<std::string_view> line_fields;
     while (!cursor.at_end()) {
@@ -40,14 +43,20 @@ Detected detected_layout(std::string_view text, const ExportOptions& options) {
         if (is_counts_pair(line, options)) {
             return {ExportLayout::kBlocks, number};
         }
+        if (header_like_a_pair) {
+            continue;  // only blocks can still be what it was
+        }
         if (is_grid_header(line, next, options)) {
             return {ExportLayout::kGrid, number};
         }
         if (is_row_header(line, next, options, line_fields)) {
-            return {ExportLayout::kRows, number};
+            if (!is_counts_key_line(line, options)) {
+                return {ExportLayout::kRows, number};
+            }
+            header_like_a_pair = Detected{ExportLayout::kRows, number};
         }
     }
-    return none;
+    return header_like_a_pair ? *header_like_a_pair : none;
 }
 
 Parsed<ExportTable> read_layout(std::string_view text, const std::string& file_name,

@@ -173,8 +173,21 @@ class KeyBlockReader {
 bool is_counts_pair(std::string_view line, const ExportOptions& options) {
     std::string_view key;
     std::string_view value;
-    return split_pair(line, key, value) && may_name_counts(key, options) &&
-           is_counts_name(key, options) && is_number(value);
+    return is_counts_key_line(line, options, &value) && is_number(value);
+}
+
+bool is_counts_key_line(std::string_view line, const ExportOptions& options,
+                        std::string_view* value) {
+    std::string_view key;
+    std::string_view line_value;
+    if (!split_pair(line, key, line_value) || !may_name_counts(key, options) ||
+        !is_counts_name(key, options)) {
+        return false;
+    }
+    if (value != nullptr) {
+        *value = line_value;
+    }
+    return true;
 }
 
 Parsed<ExportTable> read_key_blocks(std::string_view text, const std::string& file_name,

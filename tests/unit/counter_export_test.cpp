@@ -581,12 +581,22 @@ TEST(CounterExport, KeyValueBlocks) {
          "a=5 c=7 "},
         {"a summary block ends them", "Name: a\nCPM: 5\n\nName: Mean\nCPM: 6\n\nName: c\nCPM: 7\n",
          "a=5 "},
+        {"a first block without counts", "Name: a\nCPM: -\n\nName: b\nCPM: 7\n", "b=7 "},
     };
     for (const TableCase& c : cases) {
         const auto parsed = parse(c.text);
         ASSERT_TRUE(parsed.ok()) << c.what << ": " << vorn::describe(parsed.error);
         EXPECT_EQ(names_and_counts(parsed.value->assay), c.samples) << c.what;
     }
+    // A first block whose counts are no number is still a block, not a table headed "CPM:".
+    const auto not_counted = parse("Name: a\nCPM: n/a\n\nName: b\nCPM: 7\n");
+    ASSERT_FALSE(not_counted.ok());
+    EXPECT_EQ(vorn::describe(not_counted.error),
+              "export.csv:2: the counts \"n/a\" are not a number");
+    // Without any key/value line with counts, such a line stays what it was taken for.
+    const auto table = parse("CPM: n/a\nSample;CPM\na;100\n");
+    ASSERT_TRUE(table.ok()) << vorn::describe(table.error);
+    EXPECT_EQ(names_and_counts(table.value->assay), "a=100 ");
     ExportOptions options = with_blank_and_basal();
     options.layout = vorn::ExportLayout::kBlocks;
     const auto none = parse("Sample,CPM\na,1\n", options);
