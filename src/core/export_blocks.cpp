@@ -171,7 +171,6 @@ class KeyBlockReader {
 }  // namespace
 
 bool is_counts_pair(std::string_view line, const ExportOptions& options) {
-    std::string_view key;
     std::string_view value;
     return is_counts_key_line(line, options, &value) && is_number(value);
 }
