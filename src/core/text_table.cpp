@@ -139,16 +139,6 @@ ExportDecimal decimal_of_rows(const std::vector<TextTableRow>& rows) {
     return point ? ExportDecimal::kPoint : ExportDecimal::kComma;
 }
 
-std::vector<std::string> trimmed_fields(std::vector<std::string>&& fields) {
-    for (std::string& field : fields) {
-        const std::string_view kept = trimmed(field);
-        if (kept.size() != field.size()) {
-            field = std::string(kept);
-        }
-    }
-    return std::move(fields);
-}
-
 // A field without a point, a comma or a blank (nor the first byte of a no-break space)
 // reads the same whatever the decimal mark: nothing in it can be a mark or a thousands
 // separator.
@@ -227,7 +217,8 @@ Parsed<TextTable> read_text_table(std::string_view bytes, const std::string& fil
             return parsed;
         }
         if (!record.empty) {
-            table.header = trimmed_fields(std::move(record.fields));
+            trim_fields(record.fields);
+            table.header = std::move(record.fields);
             table.header_line = record.line;
             break;
         }
@@ -244,7 +235,8 @@ Parsed<TextTable> read_text_table(std::string_view bytes, const std::string& fil
         if (record.empty) {
             break;
         }
-        table.rows.push_back(TextTableRow{record.line, trimmed_fields(std::move(record.fields))});
+        trim_fields(record.fields);
+        table.rows.push_back(TextTableRow{record.line, std::move(record.fields)});
     }
     table.decimal = decimal != ExportDecimal::kAuto ? decimal : decimal_of_rows(table.rows);
     parsed.value = std::move(table);
