@@ -15,15 +15,14 @@ constexpr std::size_t kColumns96 = 12;
 constexpr int kLetters384 = 16;
 constexpr std::size_t kColumns384 = 24;
 
-std::vector<std::string> fields_of_line(std::string_view line, char delimiter) {
-    TextCursor cursor(line);
-    Record record;
-    read_record(cursor, delimiter, true, record);
-    trim_fields(record.fields);
-    while (!record.fields.empty() && record.fields.back().empty()) {
-        record.fields.pop_back();
+// A line's fields without the empty ones after the last (a spreadsheet's trailing
+// delimiters).
+std::vector<std::string> grid_fields(std::string_view line, char delimiter) {
+    std::vector<std::string> fields = fields_of_line(line, delimiter);
+    while (!fields.empty() && fields.back().empty()) {
+        fields.pop_back();
     }
-    return std::move(record.fields);
+    return fields;
 }
 
 // The row of a well letter (A is 0), or -1.
@@ -101,7 +100,7 @@ bool read_grid(std::string_view text, const std::string& file_name, const Export
         if (is_grid_header(content, cursor.peek_line(), options)) {
             grid.header_line = line;
             delimiter = line_delimiter(options, content);
-            grid.columns = numbered_columns(fields_of_line(content, delimiter));
+            grid.columns = numbered_columns(grid_fields(content, delimiter));
         }
     }
     if (grid.header_line == 0) {
@@ -114,7 +113,7 @@ bool read_grid(std::string_view text, const std::string& file_name, const Export
     int last_row = -1;
     while (!cursor.at_end()) {
         const int line = cursor.line();
-        const std::vector<std::string> fields = fields_of_line(cursor.peek_line(), delimiter);
+        const std::vector<std::string> fields = grid_fields(cursor.peek_line(), delimiter);
         const int row = fields.empty() ? -1 : letter_row(fields[0]);
         if (row <= last_row) {
             if (!fields.empty() && is_summary_name(fields[0])) {
@@ -188,7 +187,7 @@ bool read_map_table(std::string_view text, const std::string& file_name, PlateMa
             name =
                 blank == std::string_view::npos ? "" : std::string(trimmed(content.substr(blank)));
         } else {
-            const std::vector<std::string> fields = fields_of_line(content, delimiter);
+            const std::vector<std::string> fields = grid_fields(content, delimiter);
             well_text = fields.empty() ? "" : fields[0];
             name = fields.size() > 1 ? fields[1] : "";
         }

@@ -12,14 +12,6 @@ namespace {
 constexpr std::size_t kNamesListed = 12;
 constexpr std::size_t kNameShown = 24;
 
-std::vector<std::string> fields_of_line(std::string_view line, char delimiter) {
-    TextCursor cursor(line);
-    Record record;
-    read_record(cursor, delimiter, true, record);
-    trim_fields(record.fields);
-    return std::move(record.fields);
-}
-
 // How many fields of text a line holds (as many as fields_of_line gives that are not empty,
 // quotes aside), counted without making them.
 std::size_t field_count(std::string_view line, char delimiter) {

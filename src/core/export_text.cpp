@@ -467,6 +467,14 @@ bool read_record(TextCursor& cursor, char delimiter, bool one_line, Record& reco
     return closed;
 }
 
+std::vector<std::string> fields_of_line(std::string_view line, char delimiter) {
+    TextCursor cursor(line);
+    Record record;
+    read_record(cursor, delimiter, true, record);
+    trim_fields(record.fields);
+    return std::move(record.fields);
+}
+
 void trim_fields(std::vector<std::string>& fields) {
     for (std::string& field : fields) {
         const std::string_view kept = trimmed(field);

@@ -131,5 +131,8 @@ struct Record {
 bool read_record(TextCursor& cursor, char delimiter, bool one_line, Record& record);
 // Each field without the blanks around it, trimmed where it lies (no field is copied).
 void trim_fields(std::vector<std::string>& fields);
+// One line's fields, read as read_record reads a line (an open quote ending with it), each
+// without the blanks around it.
+std::vector<std::string> fields_of_line(std::string_view line, char delimiter);
 
 }  // namespace vorn
