@@ -170,23 +170,28 @@ class KeyBlockReader {
 
 }  // namespace
 
-bool is_counts_pair(std::string_view line, const ExportOptions& options) {
+namespace {
+
+// The value of a key/value line whose key names the counts; nothing for any other line.
+std::optional<std::string_view> counts_value(std::string_view line, const ExportOptions& options) {
+    std::string_view key;
     std::string_view value;
-    return is_counts_key_line(line, options, &value) && is_number(value);
+    if (split_pair(line, key, value) && may_name_counts(key, options) &&
+        is_counts_name(key, options)) {
+        return value;
+    }
+    return std::nullopt;
 }
 
-bool is_counts_key_line(std::string_view line, const ExportOptions& options,
-                        std::string_view* value) {
-    std::string_view key;
-    std::string_view line_value;
-    if (!split_pair(line, key, line_value) || !may_name_counts(key, options) ||
-        !is_counts_name(key, options)) {
-        return false;
-    }
-    if (value != nullptr) {
-        *value = line_value;
-    }
-    return true;
+}  // namespace
+
+bool is_counts_pair(std::string_view line, const ExportOptions& options) {
+    const auto value = counts_value(line, options);
+    return value && is_number(*value);
+}
+
+bool is_counts_key_line(std::string_view line, const ExportOptions& options) {
+    return counts_value(line, options).has_value();
 }
 
 Parsed<ExportTable> read_key_blocks(std::string_view text, const std::string& file_name,

@@ -61,9 +61,8 @@ bool is_grid_header(std::string_view line, std::string_view next_line,
 // A key/value line whose key names the counts and whose value is a number.
 bool is_counts_pair(std::string_view line, const ExportOptions& options);
 // A key/value line whose key names the counts, whatever its value ("CPM: n/a" of a vial that
-// was not counted); `value`, when given, is set to the value.
-bool is_counts_key_line(std::string_view line, const ExportOptions& options,
-                        std::string_view* value = nullptr);
+// was not counted).
+bool is_counts_key_line(std::string_view line, const ExportOptions& options);
 
 // ---- Columns and keys --------------------------------------------------------------------
 
