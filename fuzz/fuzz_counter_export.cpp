@@ -13,6 +13,7 @@
 // told besides how many samples an accepted export held, so that it keeps inputs of ever more
 // samples and grows tables up to VORN's limits and past them.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -79,22 +80,14 @@ extern "C" {
 __attribute__((used, section("__libfuzzer_extra_counters"))) std::uint8_t vorn_table_sizes[3][256];
 }
 
-std::size_t power_of_two_above(std::size_t value) {
-    std::size_t bits = 0;
-    for (; value > 0; value >>= 1) {
-        ++bits;
-    }
-    return bits;
-}
-
 void count_table_size(const vorn::Parsed<vorn::CounterExport>& parsed) {
     if (!parsed.ok()) {
         const auto line = static_cast<std::size_t>(std::max(parsed.error.line, 0));
-        vorn_table_sizes[0][power_of_two_above(line)] = 1;
+        vorn_table_sizes[0][std::bit_width(line)] = 1;
         return;
     }
     vorn_table_sizes[1][std::min<std::size_t>(parsed.value->assay.samples.size(), 255)] = 1;
-    vorn_table_sizes[2][power_of_two_above(parsed.value->notes.size())] = 1;
+    vorn_table_sizes[2][std::bit_width(parsed.value->notes.size())] = 1;
 }
 #else
 void count_table_size(const vorn::Parsed<vorn::CounterExport>&) {}
@@ -114,8 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
     const vorn::ExportOptions* options = &cached_options(data[0], data[1]);
     vorn::ExportOptions with_map;
-    if (const std::size_t form_feed = bytes.find('\f');
-        options->plate_map && form_feed != std::string_view::npos) {
+    // Only runs with a plate map look for the form feed: the others leave the bytes as they are.
+    if (const std::size_t form_feed =
+            options->plate_map ? bytes.find('\f') : std::string_view::npos;
+        form_feed != std::string_view::npos) {
         with_map = *options;
         with_map.plate_map = std::string(bytes.substr(form_feed + 1));
         bytes = bytes.substr(0, form_feed);
